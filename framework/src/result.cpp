@@ -1,0 +1,2 @@
+// Keeps the framework library non-empty while its services are being added.
+#include "varek/framework/result.h"

@@ -1,0 +1,29 @@
+// The bodies of the twelve own commands, as plain functions over the framework's services. The
+// command layer (handle_command) takes their arguments and answers with their results.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "varek/framework/app_paths.h"
+#include "varek/framework/result.h"
+#include "varek/host/db_state.h"
+
+namespace varek::host {
+
+Result<std::vector<std::string>> store_list(DbState& db, const std::string& collection);
+Result<std::optional<std::string>> store_get(DbState& db, const std::string& collection,
+                                             const std::string& id);
+Result<void> store_put(DbState& db, const std::string& collection, const std::string& id,
+                       const std::string& value);
+Result<void> store_delete(DbState& db, const std::string& collection, const std::string& id);
+
+Result<void> file_put(const framework::AppPaths& app, const std::string& id, const Bytes& data,
+                      const std::optional<std::string>& format);
+Result<Bytes> file_get(const framework::AppPaths& app, const std::string& id);
+Result<void> file_delete(const framework::AppPaths& app, const std::string& id);
+Result<void> export_file(const std::string& path, const Bytes& data);
+
+}  // namespace varek::host

@@ -1,0 +1,53 @@
+// The page's only way to the desktop host: invoke, listen and the current window. Outside the host
+// (a plain browser) `isDesktopHost` is false and callers take their browser paths.
+
+/** What the host's bootstrap script defines before any page script runs. */
+export interface HostBridge {
+  isDesktopHost: true;
+  /** Resolves with the command's JSON result (or raw bytes when `bytesResult`), rejects with its error text. */
+  invoke(name: string, args: Record<string, unknown>, options?: InvokeOptions): Promise<unknown>;
+  /** Registers a handler for a host event; resolves with a function that stops listening. */
+  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+}
+
+export interface InvokeOptions {
+  /** Ask for a byte result as a `Uint8Array` instead of a JSON array of numbers. */
+  bytesResult?: boolean;
+}
+
+declare global {
+  interface Window {
+    __VAREK__?: HostBridge;
+  }
+}
+
+function bridge(): HostBridge | undefined {
+  return typeof window === "undefined" ? undefined : window.__VAREK__;
+}
+
+export const isDesktopHost: boolean = bridge()?.isDesktopHost === true;
+
+/**
+ * Calls a host command. Byte arguments may be passed as `Uint8Array`: the bridge carries them raw.
+ * Rejects with an `Error` whose message is the host's error text.
+ */
+export async function invokeCommand<T = unknown>(
+  name: string,
+  args: Record<string, unknown> = {},
+  options?: InvokeOptions,
+): Promise<T> {
+  const host = bridge();
+  if (!host) throw new Error("UNSUPPORTED");
+  try {
+    return (await host.invoke(name, args, options)) as T;
+  } catch (error) {
+    throw error instanceof Error ? error : new Error(String(error));
+  }
+}
+
+/** Listens to a host event; resolves with the function that stops listening. */
+export async function listen(event: string, handler: (payload: unknown) => void): Promise<() => void> {
+  const host = bridge();
+  if (!host) return () => {};
+  return host.listen(event, handler);
+}

@@ -1,0 +1,20 @@
+// Builds the web interface into dist/, which the host packs into its executable.
+import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
+
+export default defineConfig({
+  plugins: [react()],
+  base: "/",
+  publicDir: "public",
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    target: "es2022",
+    sourcemap: false,
+  },
+  server: { port: 1420, strictPort: true, host: "127.0.0.1" },
+  test: {
+    include: ["{core,library,reader,habits,designer,desktop}/**/*.test.{ts,tsx}"],
+    environment: "node",
+  },
+});
