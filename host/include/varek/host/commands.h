@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "varek/framework/app_paths.h"
 #include "varek/framework/result.h"
+#include "varek/framework/save_grants.h"
 #include "varek/host/db_state.h"
 
 namespace varek::host {
@@ -24,6 +27,11 @@ Result<void> file_put(const framework::AppPaths& app, const std::string& id, con
                       const std::optional<std::string>& format);
 Result<Bytes> file_get(const framework::AppPaths& app, const std::string& id);
 Result<void> file_delete(const framework::AppPaths& app, const std::string& id);
-Result<void> export_file(const std::string& path, const Bytes& data);
+// Writes only to a path the save dialog returned in this run; any other path is refused.
+Result<void> export_file(const framework::SaveGrants& grants, const std::string& path,
+                         const Bytes& data);
+
+// True when the plugin settings hold an "updater" object with a non-empty "endpoints" array.
+bool updater_configured(const nlohmann::json& plugin_settings);
 
 }  // namespace varek::host
