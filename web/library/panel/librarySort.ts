@@ -1,0 +1,44 @@
+// The orders of the library list. Every order is a stable sort, so books that compare equal keep
+// the store's order.
+import { progressPercent, type ListedBook } from "./listedBook";
+
+export type LibrarySort = "recent" | "added" | "title" | "author" | "progress";
+
+export const librarySorts: readonly LibrarySort[] = ["recent", "added", "title", "author", "progress"];
+
+// The platform's default locale comparison; one collator is far cheaper than localeCompare per pair.
+let collator: Intl.Collator | undefined;
+export function compareText(a: string, b: string): number {
+  collator ??= new Intl.Collator();
+  return collator.compare(a, b);
+}
+
+// Time stamps are ISO 8601 texts of one shape, so plain text order is time order.
+function newestFirst(a: string, b: string): number {
+  return a < b ? 1 : a > b ? -1 : 0;
+}
+
+// When the book was last opened, or added when it never was.
+export function recentKey(book: Pick<ListedBook, "lastOpenedAt" | "addedAt">): string {
+  return book.lastOpenedAt || book.addedAt;
+}
+
+export function compareBooks(sort: LibrarySort | string): (a: ListedBook, b: ListedBook) => number {
+  switch (sort) {
+    case "title":
+      return (a, b) => compareText(a.title, b.title);
+    case "author":
+      return (a, b) => compareText(a.author, b.author);
+    case "progress":
+      return (a, b) => progressPercent(b) - progressPercent(a);
+    case "added":
+      return (a, b) => newestFirst(a.addedAt, b.addedAt);
+    default:
+      return (a, b) => newestFirst(recentKey(a), recentKey(b));
+  }
+}
+
+// A new sorted list; unknown sort values sort as "recent".
+export function sortBooks<B extends ListedBook>(books: readonly B[], sort: LibrarySort | string): B[] {
+  return [...books].sort(compareBooks(sort));
+}
