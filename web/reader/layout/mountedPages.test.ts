@@ -1,0 +1,57 @@
+// The pages the reader mounts in each mode, and the bounded rendering window of a continuous PDF.
+import { describe, expect, it } from "vitest";
+import { mountedPageRange, pagesInRange, renderWindow } from "./mountedPages";
+import { pdfSlotTops } from "./slotTops";
+
+// 1,000 slots of exactly 1,000 px.
+const uniform = Array.from({ length: 1001 }, (_, i) => i * 1000);
+
+describe("rendering window", () => {
+  it.each([
+    ["at the top: the first screen and two below", 0, 700, [1, 2]],
+    ["in the middle: one screen above, two below", 50000, 700, [50, 52]],
+    ["a slot ending exactly one screen above is still mounted", 5700, 700, [5, 8]],
+    ["a slot starting exactly two screens below is still mounted", 5000, 1000, [4, 8]],
+    ["at the end", 999300, 700, [999, 1000]],
+  ])("%s", (_name, scrollTop, height, [first, last]) => {
+    expect(renderWindow(uniform, scrollTop, height)).toEqual({ first, last });
+  });
+
+  it("past the end of a shortened stage nothing is mounted", () => {
+    expect(pagesInRange(renderWindow(uniform, 2_000_000, 700))).toEqual([]);
+  });
+
+  it("stays a handful of pages from one end of a 1,000-page book to the other", () => {
+    const tops = pdfSlotTops(1000, 728, new Map([[1, 1.294]]));
+    const height = 700;
+    const end = tops[1000] + 48 - height;
+    let widest = 0;
+    for (let s = 0; s <= end; s += 97) {
+      const { first, last } = renderWindow(tops, s, height);
+      expect(first).toBeLessThanOrEqual(last);
+      // Every page that meets the window is inside the range.
+      for (const page of [first - 1, last + 1]) {
+        if (page < 1 || page > 1000) continue;
+        expect(tops[page] >= s - height && tops[page - 1] <= s + 2 * height).toBe(false);
+      }
+      widest = Math.max(widest, last - first + 1);
+    }
+    expect(widest).toBeLessThanOrEqual(4);
+  });
+});
+
+describe("mounted pages per mode", () => {
+  const base = { isPdf: true, pageCount: 7, page: 3, tops: uniform.slice(0, 8), scrollTop: 0, viewportHeight: 700 };
+  it.each([
+    ["single shows the current page", { mode: "single" }, [3]],
+    ["double shows the current page and the next", { mode: "double" }, [3, 4]],
+    ["double does not pair by odd and even pages", { mode: "double", page: 4 }, [4, 5]],
+    ["double on the last page shows it alone", { mode: "double", page: 7 }, [7]],
+    ["a stale page past the end shows the last page", { mode: "single", page: 12 }, [7]],
+    ["continuous PDF mounts its rendering window", { mode: "continuous", scrollTop: 3000 }, [3, 4, 5]],
+    ["continuous converted document mounts every page", { mode: "continuous", isPdf: false }, [1, 2, 3, 4, 5, 6, 7]],
+    ["no pages mounts nothing", { mode: "continuous", pageCount: 0, tops: [0] }, []],
+  ])("%s", (_name, input, pages) => {
+    expect(pagesInRange(mountedPageRange({ ...base, ...input }))).toEqual(pages);
+  });
+});
