@@ -93,3 +93,33 @@ describe("search text of a replaced record", () => {
     expect(ids(filterAndSortBooks([after], "new", "recent"))).toEqual(["e"]);
   });
 });
+
+describe("sorted list reuse", () => {
+  const books = [
+    listedBook({ id: "m", title: "Middle", addedAt: "2025-02-01T00:00:00.000Z" }),
+    listedBook({ id: "a", title: "Alpha", addedAt: "2025-01-01T00:00:00.000Z", favorite: true }),
+    listedBook({ id: "z", title: "Zulu", addedAt: "2025-03-01T00:00:00.000Z", favorite: true }),
+  ];
+
+  it("each sort of the same list keeps its own order", () => {
+    expect(ids(filterAndSortBooks(books, "", "title"))).toEqual(["a", "m", "z"]);
+    expect(ids(filterAndSortBooks(books, "", "added"))).toEqual(["z", "m", "a"]);
+    expect(ids(filterAndSortBooks(books, "", "title"))).toEqual(["a", "m", "z"]);
+  });
+
+  it("filtering a sorted list gives the sorted filtered list", () => {
+    expect(ids(filterAndSortBooks(books, "", "title", "favorites"))).toEqual(["a", "z"]);
+    expect(ids(filterAndSortBooks(books, "u", "added"))).toEqual(["z"]);
+  });
+
+  it("a replaced list with one more book is sorted afresh", () => {
+    const more = [...books, listedBook({ id: "b", title: "Bravo" })];
+    expect(ids(filterAndSortBooks(more, "", "title"))).toEqual(["a", "b", "m", "z"]);
+  });
+
+  it("the returned list is the caller's to change", () => {
+    const first = filterAndSortBooks(books, "", "title");
+    first.reverse();
+    expect(ids(filterAndSortBooks(books, "", "title"))).toEqual(["a", "m", "z"]);
+  });
+});

@@ -1,7 +1,7 @@
 // Which books the library panel shows: the tab or shelf filter, the search over title, author and
 // tags, and the tab counts (always over the whole library, never narrowed by the search).
 import { bookStatus, type ListedBook } from "./listedBook";
-import { sortBooks, type LibrarySort } from "./librarySort";
+import { sortedBooks, type LibrarySort } from "./librarySort";
 
 export type LibraryTab = "all" | "favorites" | "reading" | "want" | "finished";
 export type LibraryFilter = LibraryTab | `shelf:${string}`;
@@ -49,6 +49,8 @@ export function matchesSearch(book: ListedBook, query: string): boolean {
   return query === "" || bookSearchText(book).includes(query);
 }
 
+// Sorting first and filtering the sorted list gives the same list as the other way round (the
+// sort is stable and filtering keeps order), and lets the sorted order be reused while typing.
 export function filterAndSortBooks<B extends ListedBook>(
   books: readonly B[],
   search: string,
@@ -56,10 +58,7 @@ export function filterAndSortBooks<B extends ListedBook>(
   filter: string = "all",
 ): B[] {
   const query = searchQuery(search);
-  return sortBooks(
-    books.filter((book) => matchesFilter(book, filter) && matchesSearch(book, query)),
-    sort,
-  );
+  return sortedBooks(books, sort).filter((book) => matchesFilter(book, filter) && matchesSearch(book, query));
 }
 
 export function tabCounts(books: readonly ListedBook[]): Record<LibraryTab, number> {

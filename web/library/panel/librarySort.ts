@@ -42,3 +42,22 @@ export function compareBooks(sort: LibrarySort | string): (a: ListedBook, b: Lis
 export function sortBooks<B extends ListedBook>(books: readonly B[], sort: LibrarySort | string): B[] {
   return [...books].sort(compareBooks(sort));
 }
+
+// The store replaces its book list on every change and never edits it in place, so a list's sorted
+// orders can be kept while the list lives: typing a search then filters an already sorted list.
+// Callers must not mutate a list after passing it here.
+const sortedLists = new WeakMap<readonly ListedBook[], Map<string, readonly ListedBook[]>>();
+
+export function sortedBooks<B extends ListedBook>(books: readonly B[], sort: LibrarySort | string): readonly B[] {
+  let bySort = sortedLists.get(books);
+  if (!bySort) {
+    bySort = new Map();
+    sortedLists.set(books, bySort);
+  }
+  let sorted = bySort.get(sort);
+  if (!sorted) {
+    sorted = sortBooks(books, sort);
+    bySort.set(sort, sorted);
+  }
+  return sorted as readonly B[];
+}
