@@ -13,5 +13,6 @@ export interface ReaderPosition {
 // Same rule as the store's shared helper.
 export function clampPage(page: number, pageCount: number): number {
   if (!Number.isFinite(page)) return 1;
-  return Math.min(Math.max(1, pageCount), Math.max(1, Math.round(page)));
+  const last = Number.isFinite(pageCount) ? Math.max(1, Math.floor(pageCount)) : 1;
+  return Math.min(last, Math.max(1, Math.round(page)));
 }

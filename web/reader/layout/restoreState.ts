@@ -1,8 +1,6 @@
-// Keeps the stored reading position in view while the page geometry is still settling. Slot tops
-// start from estimated aspects and move once page 1 (and later pages) are read, so one restore at
-// mount lands pages away in a long book. The reader therefore holds its position: it restores
-// again on every geometry change until the reader scrolls, and stores no position from scroll
-// events until then; the scroll events of its own restores are never stored.
+// Holds the stored reading position in view while page geometry settles: restores again on every
+// geometry change until the reader scrolls, and stores nothing from scroll events until then (the
+// scroll events of its own restores never). One restore at mount lands pages away in a long book.
 //
 // Drive it from a layout effect, so that a restore lands in the same frame as the geometry change
 // that caused it, and give the viewport `overflow-anchor: none` so that the browser does not move
