@@ -10,17 +10,8 @@ import {
   writeActiveBook,
   type LocalStore,
 } from "./progress";
+import { createMemoryLocal as memoryLocal } from "./memoryStorage";
 import { defaultProgress } from "./records";
-
-function memoryLocal(entries: Record<string, string> = {}): LocalStore & { entries: Map<string, string> } {
-  const map = new Map(Object.entries(entries));
-  return {
-    entries: map,
-    getItem: (key) => map.get(key) ?? null,
-    setItem: (key, value) => void map.set(key, value),
-    removeItem: (key) => void map.delete(key),
-  };
-}
 
 describe("clampPage", () => {
   it.each([

@@ -185,7 +185,7 @@ export function makeBook(input: NewBook, now: Date = new Date()): Book {
     size: input.size,
     pageCount: wholePage(input.pageCount),
     cover: input.cover ?? "",
-    format: input.format,
+    ...(input.format === undefined ? {} : { format: input.format }),
     addedAt: timestamp(now),
     lastOpenedAt: "",
     favorite: false,
