@@ -1,0 +1,127 @@
+// Test double of the desktop host's bridge: the record and file commands kept in memory with the
+// host's argument checks, ordering and error texts, plus the save dialog and the clipboard.
+import type { HostBridge, InvokeOptions } from "./framework";
+
+const collections = new Set(["books", "snapshots", "settings", "reading_sessions"]);
+const uuidPattern = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
+
+export interface HostCall {
+  name: string;
+  args: Record<string, unknown>;
+  options?: InvokeOptions;
+}
+
+export interface FakeHost extends HostBridge {
+  calls: HostCall[];
+  records: Map<string, Map<string, string>>;
+  files: Map<string, Uint8Array>;
+  exported: Map<string, Uint8Array>;
+  clipboard: Uint8Array[];
+  /** What the save dialog answers: a path, or null for a cancelled dialog. */
+  dialogAnswer: string | null;
+  /** Makes the next call of this command reject with the text. */
+  failNext(name: string, text: string): void;
+}
+
+function text(name: string, args: Record<string, unknown>, key: string): string {
+  const value = args[key];
+  if (value === undefined) throw `invalid args \`${key}\` for command \`${name}\`: command ${name} missing required key ${key}`;
+  if (typeof value !== "string") throw `invalid args \`${key}\` for command \`${name}\`: invalid type: expected a string`;
+  return value;
+}
+
+function bytes(name: string, args: Record<string, unknown>, key: string): Uint8Array {
+  const value = args[key];
+  if (value === undefined) throw `invalid args \`${key}\` for command \`${name}\`: command ${name} missing required key ${key}`;
+  if (value instanceof Uint8Array) return value.slice();
+  const valid = Array.isArray(value) && value.every((b) => Number.isInteger(b) && b >= 0 && b <= 255);
+  if (!valid) throw `invalid args \`${key}\` for command \`${name}\`: invalid type: expected a sequence of bytes`;
+  return Uint8Array.from(value as number[]);
+}
+
+function collection(name: string, args: Record<string, unknown>, host: FakeHost): Map<string, string> {
+  const key = text(name, args, "collection");
+  if (!collections.has(key)) throw "Unknown collection";
+  let table = host.records.get(key);
+  if (!table) host.records.set(key, (table = new Map()));
+  return table;
+}
+
+export function createFakeHost(): FakeHost {
+  const failures = new Map<string, string>();
+  const host: FakeHost = {
+    isDesktopHost: true,
+    calls: [],
+    records: new Map(),
+    files: new Map(),
+    exported: new Map(),
+    clipboard: [],
+    dialogAnswer: null,
+    failNext(name, message) {
+      failures.set(name, message);
+    },
+    async listen() {
+      return () => {};
+    },
+    async invoke(name, args, options) {
+      host.calls.push({ name, args, options });
+      const failure = failures.get(name);
+      if (failure !== undefined) {
+        failures.delete(name);
+        throw failure;
+      }
+      switch (name) {
+        case "store_list":
+          return [...collection(name, args, host).values()];
+        case "store_get":
+          return collection(name, args, host).get(text(name, args, "id")) ?? null;
+        case "store_put": {
+          const table = collection(name, args, host);
+          const id = text(name, args, "id");
+          const value = text(name, args, "value");
+          JSON.parse(value);
+          if (args.collection === "books" && !uuidPattern.test(id)) throw "invalid UUID";
+          table.set(id, value);
+          return null;
+        }
+        case "store_delete":
+          collection(name, args, host).delete(text(name, args, "id"));
+          return null;
+        case "file_put":
+          host.files.set(text(name, args, "id"), bytes(name, args, "data"));
+          return null;
+        case "file_get": {
+          const stored = host.files.get(text(name, args, "id"));
+          if (!stored) throw "No such file or directory";
+          return options?.bytesResult ? stored.slice() : [...stored];
+        }
+        case "file_delete":
+          host.files.delete(text(name, args, "id"));
+          return null;
+        case "export_file":
+          host.exported.set(text(name, args, "path"), bytes(name, args, "data"));
+          return null;
+        case "clipboard_image":
+          host.clipboard.push(bytes(name, args, "data"));
+          return null;
+        case "plugin:dialog|save":
+          return host.dialogAnswer;
+        default:
+          throw `Command ${name} not found`;
+      }
+    },
+  };
+  return host;
+}
+
+/** Installs the fake as the page's host bridge; returns a function that takes it away again. */
+export function installFakeHost(host: FakeHost): () => void {
+  const scope = globalThis as { window?: { __VAREK__?: HostBridge } };
+  const hadWindow = scope.window !== undefined;
+  scope.window ??= {} as { __VAREK__?: HostBridge };
+  scope.window.__VAREK__ = host;
+  return () => {
+    if (hadWindow) delete scope.window!.__VAREK__;
+    else delete scope.window;
+  };
+}

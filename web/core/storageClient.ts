@@ -1,0 +1,106 @@
+// The one door to stored data: records and book files, kept by the desktop host's commands or, in a
+// plain browser, by the browser database. The path is chosen at every call.
+import { browserTransaction } from "./browserDb";
+import { blobBytes, toBytes } from "./bytes";
+import { invokeCommand } from "./framework";
+import { onDesktopHost } from "./hostPath";
+import type { BookFormat } from "./records";
+
+export type Collection = "books" | "snapshots" | "settings" | "reading_sessions";
+
+export interface StorageClient {
+  /** Every record of the collection. */
+  all<T = unknown>(collection: Collection): Promise<T[]>;
+  /** The record under id, or undefined when there is none. */
+  get<T = unknown>(collection: Collection, id: string): Promise<T | undefined>;
+  /** Stores the record under id, replacing an older one. */
+  put(collection: Collection, id: string, value: unknown): Promise<void>;
+  remove(collection: Collection, id: string): Promise<void>;
+  /** Stores a book's bytes; the host checks them against the format ("pdf" unless named). */
+  saveFile(id: string, bytes: Uint8Array, format?: BookFormat): Promise<void>;
+  /** A book's bytes; in a plain browser a missing file rejects with "PDF_MISSING". */
+  readFile(id: string): Promise<Uint8Array>;
+  deleteFile(id: string): Promise<void>;
+}
+
+function recordText(value: unknown): string {
+  const text = JSON.stringify(value);
+  if (text === undefined) throw new Error("A record must be a JSON value");
+  return text;
+}
+
+/** The host's record store and book files, one command per call. */
+export const desktopStorage: StorageClient = {
+  async all<T>(collection: Collection) {
+    const texts = await invokeCommand<unknown>("store_list", { collection });
+    if (!Array.isArray(texts)) throw new Error("store_list answered something other than a list");
+    return texts.map((text) => JSON.parse(String(text)) as T);
+  },
+  async get<T>(collection: Collection, id: string) {
+    const text = await invokeCommand<string | null>("store_get", { collection, id });
+    if (text === null || text === undefined || text === "") return undefined;
+    return JSON.parse(text) as T;
+  },
+  async put(collection, id, value) {
+    await invokeCommand("store_put", { collection, id, value: recordText(value) });
+  },
+  async remove(collection, id) {
+    await invokeCommand("store_delete", { collection, id });
+  },
+  async saveFile(id, bytes, format = "pdf") {
+    // The bridge carries a Uint8Array raw, not as a JSON array of numbers.
+    await invokeCommand("file_put", { id, data: bytes, format });
+  },
+  async readFile(id) {
+    return toBytes(await invokeCommand("file_get", { id }, { bytesResult: true }));
+  },
+  async deleteFile(id) {
+    await invokeCommand("file_delete", { id });
+  },
+};
+
+/** The browser database: records as objects, book bytes as blobs. */
+export const browserStorage: StorageClient = {
+  all<T>(collection: Collection) {
+    return browserTransaction<T[]>(collection, "readonly", (store) => store.getAll());
+  },
+  async get<T>(collection: Collection, id: string) {
+    const value = await browserTransaction<T | undefined>(collection, "readonly", (store) => store.get(id));
+    return value ?? undefined;
+  },
+  async put(collection, id, value) {
+    // Stored as the same plain data the host would keep: fields set to nothing are left out.
+    const record: unknown = JSON.parse(recordText(value));
+    await browserTransaction(collection, "readwrite", (store) => store.put(record, id));
+  },
+  async remove(collection, id) {
+    await browserTransaction(collection, "readwrite", (store) => store.delete(id));
+  },
+  async saveFile(id, bytes) {
+    const blob = new Blob([bytes.slice()]);
+    await browserTransaction("files", "readwrite", (store) => store.put(blob, id));
+  },
+  async readFile(id) {
+    const stored = await browserTransaction<unknown>("files", "readonly", (store) => store.get(id));
+    if (stored === undefined || stored === null) throw new Error("PDF_MISSING");
+    return stored instanceof Blob ? blobBytes(stored) : toBytes(stored);
+  },
+  async deleteFile(id) {
+    await browserTransaction("files", "readwrite", (store) => store.delete(id));
+  },
+};
+
+function path(): StorageClient {
+  return onDesktopHost() ? desktopStorage : browserStorage;
+}
+
+/** The storage client the application uses: the host inside the desktop, else the browser database. */
+export const storageClient: StorageClient = {
+  all: (collection) => path().all(collection),
+  get: (collection, id) => path().get(collection, id),
+  put: (collection, id, value) => path().put(collection, id, value),
+  remove: (collection, id) => path().remove(collection, id),
+  saveFile: (id, bytes, format) => path().saveFile(id, bytes, format),
+  readFile: (id) => path().readFile(id),
+  deleteFile: (id) => path().deleteFile(id),
+};
