@@ -89,25 +89,63 @@ TEST(PermissionCatalogue, DialogAskAndConfirmAreTheMessageDialog) {
   EXPECT_EQ(commands, (std::set<std::string>{"message", "open", "save"}));
 }
 
+// The default sets' members, whole and in their stored order.
 TEST(PermissionCatalogue, DefaultSetsInStoredOrder) {
-  struct Case { const char* manifest; std::vector<std::string> first_members; };
+  struct Case { const char* manifest; std::vector<std::string> members; };
   const Case cases[] = {
       {"autostart", {"allow-enable", "allow-disable", "allow-is-enabled"}},
       {"core",
        {"core:path:default", "core:event:default", "core:window:default", "core:webview:default",
         "core:app:default", "core:image:default", "core:resources:default", "core:menu:default",
         "core:tray:default"}},
-      {"core:app", {"allow-version", "allow-name", "allow-toolkit-version", "allow-identifier"}},
-      {"core:path", {"allow-resolve-directory", "allow-resolve", "allow-normalize"}},
+      {"core:app",
+       {"allow-version", "allow-name", "allow-toolkit-version", "allow-identifier",
+        "allow-bundle-type", "allow-register-listener", "allow-remove-listener",
+        "allow-supports-multiple-windows"}},
+      {"core:event", {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
+      {"core:image", {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
+      {"core:menu",
+       {"allow-new", "allow-append", "allow-prepend", "allow-insert", "allow-remove",
+        "allow-remove-at", "allow-items", "allow-get", "allow-popup", "allow-create-default",
+        "allow-set-as-app-menu", "allow-set-as-window-menu", "allow-text", "allow-set-text",
+        "allow-is-enabled", "allow-set-enabled", "allow-set-accelerator",
+        "allow-set-as-windows-menu-for-nsapp", "allow-set-as-help-menu-for-nsapp",
+        "allow-is-checked", "allow-set-checked", "allow-set-icon"}},
+      {"core:path",
+       {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join",
+        "allow-dirname", "allow-extname", "allow-basename", "allow-is-absolute"}},
+      {"core:resources", {"allow-close"}},
+      {"core:tray",
+       {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu",
+        "allow-set-tooltip", "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path",
+        "allow-set-icon-as-template", "allow-set-icon-with-as-template",
+        "allow-set-show-menu-on-left-click"}},
+      {"core:webview",
+       {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
+        "allow-internal-toggle-devtools"}},
+      {"core:window",
+       {"allow-get-all-windows", "allow-scale-factor", "allow-inner-position",
+        "allow-outer-position", "allow-inner-size", "allow-outer-size", "allow-is-fullscreen",
+        "allow-is-minimized", "allow-is-maximized", "allow-is-focused", "allow-is-decorated",
+        "allow-is-resizable", "allow-is-maximizable", "allow-is-minimizable", "allow-is-closable",
+        "allow-is-visible", "allow-is-enabled", "allow-title", "allow-current-monitor",
+        "allow-primary-monitor", "allow-monitor-from-point", "allow-available-monitors",
+        "allow-cursor-position", "allow-theme", "allow-is-always-on-top", "allow-activity-name",
+        "allow-scene-identifier", "allow-internal-toggle-maximize"}},
       {"dialog", {"allow-message", "allow-save", "allow-open"}},
+      {"notification",
+       {"allow-is-permission-granted", "allow-request-permission", "allow-notify",
+        "allow-register-action-types", "allow-register-listener", "allow-remove-listener",
+        "allow-cancel", "allow-get-pending", "allow-remove-active", "allow-get-active",
+        "allow-check-permissions", "allow-show", "allow-batch", "allow-list-channels",
+        "allow-delete-channel", "allow-create-channel", "allow-permission-state"}},
+      {"process", {"allow-exit", "allow-restart"}},
       {"updater", {"allow-check", "allow-download", "allow-install", "allow-download-and-install"}},
   };
+  ASSERT_EQ(std::size(cases), catalogue().size());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.manifest);
-    const auto& members = catalogue().at(c.manifest).default_set.members;
-    ASSERT_GE(members.size(), c.first_members.size());
-    EXPECT_EQ(std::vector<std::string>(members.begin(), members.begin() + c.first_members.size()),
-              c.first_members);
+    EXPECT_EQ(catalogue().at(c.manifest).default_set.members, c.members);
   }
 }
 
