@@ -1,7 +1,7 @@
 // Which pages the reader mounts. A continuous PDF mounts only its rendering window, one screen
 // above the last scroll position and two below; everything else is a page or two, or all pages
 // of a converted document.
-import { clampPage } from "./readerPosition";
+import { clampPage } from "../../core/progress";
 import type { SlotTops } from "./slotTops";
 
 export interface PageRange {

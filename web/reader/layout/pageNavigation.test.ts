@@ -1,7 +1,7 @@
 // Page moves from the toolbar, the page field and the "reader:page" event, and the notices.
 import { describe, expect, it } from "vitest";
 import { canGoNext, canGoPrevious, isPageBookmarked, nextPageTarget, pageEntryTarget, previousPageTarget, showsResumeNotice } from "./pageNavigation";
-import { clampPage } from "./readerPosition";
+import { clampPage } from "../../core/progress";
 
 describe("page field", () => {
   it.each([

@@ -1,5 +1,5 @@
 // The toolbar's page moves, the page field, the bookmark state and the resume notice.
-import { clampPage } from "./readerPosition";
+import { clampPage } from "../../core/progress";
 
 // Where a typed page goes: empty or non-numeric text is page 1, a fraction the nearest page,
 // a number past the end the last page. Entries are never refused.

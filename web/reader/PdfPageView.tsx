@@ -1,0 +1,202 @@
+// One page of an opened PDF inside a reader slot: the canvas within its pixel budget, the engine's
+// text layer over it, highlight rectangles, the loading or error cover and the area-capture layer.
+import { memo, useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { TextLayer, type PDFDocumentProxy } from "pdfjs-dist";
+import type { Annotation, PageRect } from "../core/records";
+import { canvasPixelRatio, canvasSize } from "./layout/pageCanvas";
+import { defaultPageAspect } from "./layout/pageSize";
+import { dragRect, isCaptureLargeEnough, pagePoint, selectionPageRects } from "./layout/pageRects";
+import { markSearchHits } from "./searchMarks";
+
+export interface PdfPageViewProps {
+  pdf: PDFDocumentProxy;
+  number: number;
+  width: number;
+  annotations: readonly Annotation[];
+  search: string;
+  area: boolean;
+  onMeasure(page: number, aspect: number): void;
+  onSelect(page: number, text: string, rects: PageRect[]): void;
+  onCapture(page: number, rect: PageRect): void;
+}
+
+// The engine rejects a cancelled render or text layer with one of these.
+function isCancellation(error: unknown): boolean {
+  const name = (error as { name?: string } | null)?.name;
+  return name === "RenderingCancelledException" || name === "AbortException";
+}
+
+function PdfPageViewImpl({ pdf, number, width, annotations, search, area, onMeasure, onSelect, onCapture }: PdfPageViewProps) {
+  const { t } = useTranslation();
+  const boxRef = useRef<HTMLDivElement>(null);
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const textRef = useRef<HTMLDivElement>(null);
+  const [aspect, setAspect] = useState(defaultPageAspect);
+  const [rendered, setRendered] = useState(false);
+  const [failed, setFailed] = useState(false);
+  const dragStart = useRef<{ x: number; y: number } | null>(null);
+  const [dragged, setDragged] = useState<PageRect | null>(null);
+
+  // Layout effect: the cover must be back before a new width is painted over an old canvas.
+  useLayoutEffect(() => {
+    let cancelled = false;
+    let renderTask: { cancel(): void; promise: Promise<void> } | null = null;
+    let textLayer: TextLayer | null = null;
+    setRendered(false);
+    setFailed(false);
+
+    const fail = (error: unknown) => {
+      if (cancelled || isCancellation(error)) return;
+      setFailed(true);
+    };
+
+    pdf
+      .getPage(number)
+      .then(async (page) => {
+        if (cancelled) return;
+        const natural = page.getViewport({ scale: 1 });
+        const pageAspect = natural.height / natural.width;
+        setAspect(pageAspect);
+        onMeasure(number, pageAspect);
+
+        const k = width / natural.width;
+        const viewport = page.getViewport({ scale: k });
+        const ratio = canvasPixelRatio(window.devicePixelRatio, viewport.width, viewport.height);
+        const canvas = canvasRef.current;
+        const text = textRef.current;
+        if (!canvas || !text) return;
+        const size = canvasSize(viewport.width, viewport.height, ratio);
+        canvas.width = size.width;
+        canvas.height = size.height;
+        renderTask = page.render({ canvas, viewport, transform: [ratio, 0, 0, ratio, 0, 0] });
+
+        text.replaceChildren();
+        text.style.setProperty("--scale-factor", String(k));
+        text.style.setProperty("--total-scale-factor", String(k));
+        textLayer = new TextLayer({ textContentSource: page.streamTextContent(), container: text, viewport });
+        await Promise.all([renderTask.promise, textLayer.render()]);
+        if (!cancelled) setRendered(true);
+      })
+      .catch(fail);
+
+    return () => {
+      cancelled = true;
+      renderTask?.cancel();
+      textLayer?.cancel();
+    };
+  }, [pdf, number, width, onMeasure]);
+
+  useEffect(() => {
+    if (textRef.current) markSearchHits(textRef.current, search);
+  }, [search, rendered]);
+
+  // A page that leaves the view lets the engine drop its parsed drawing (once any render has
+  // stopped), and its canvas gives its pixels back at once instead of at the next collection.
+  useEffect(() => {
+    return () => {
+      pdf.getPage(number).then((page) => page.cleanup(), () => {});
+    };
+  }, [pdf, number]);
+  useEffect(() => {
+    const canvas = canvasRef.current;
+    return () => {
+      if (!canvas) return;
+      canvas.width = 0;
+      canvas.height = 0;
+    };
+  }, []);
+
+  const handleMouseUp = () => {
+    if (area) return;
+    const box = boxRef.current;
+    const selection = document.getSelection();
+    if (!box || !selection || selection.rangeCount === 0) return;
+    const text = selection.toString();
+    if (!text.trim()) return;
+    const range = selection.getRangeAt(0);
+    if (!box.contains(range.startContainer) || !box.contains(range.endContainer)) return;
+    const rects = selectionPageRects(Array.from(range.getClientRects()), box.getBoundingClientRect());
+    onSelect(number, text, rects);
+  };
+
+  const pointAt = (event: ReactPointerEvent) => {
+    const box = boxRef.current;
+    return pagePoint(event.clientX, event.clientY, box ? box.getBoundingClientRect() : { left: 0, top: 0, width: 0, height: 0 });
+  };
+
+  const handlePointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
+    const point = pointAt(event);
+    dragStart.current = point;
+    setDragged({ x: point.x, y: point.y, width: 0, height: 0 });
+    event.currentTarget.setPointerCapture?.(event.pointerId);
+  };
+
+  const handlePointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (!dragStart.current) return;
+    setDragged(dragRect(dragStart.current, pointAt(event)));
+  };
+
+  const handlePointerUp = (event: ReactPointerEvent<HTMLDivElement>) => {
+    const start = dragStart.current;
+    dragStart.current = null;
+    setDragged(null);
+    if (!start) return;
+    const rect = dragRect(start, pointAt(event));
+    if (isCaptureLargeEnough(rect)) onCapture(number, rect);
+  };
+
+  const handlePointerCancel = () => {
+    dragStart.current = null;
+    setDragged(null);
+  };
+
+  const pageAnnotations = annotations.filter((annotation) => annotation.page === number);
+
+  return (
+    <div
+      ref={boxRef}
+      className={rendered ? "pdf-page rendered" : "pdf-page"}
+      data-page={number}
+      dir="ltr"
+      style={{ width, height: width * aspect }}
+      onMouseUp={handleMouseUp}
+    >
+      <canvas ref={canvasRef} />
+      <div ref={textRef} className="textLayer" />
+      <div className="annotation-layer">
+        {pageAnnotations.flatMap((annotation) =>
+          annotation.rects.map((rect, i) => (
+            <div
+              key={`${annotation.id}-${i}`}
+              className={`highlight-rect ${annotation.color}`}
+              style={{ left: `${rect.x * 100}%`, top: `${rect.y * 100}%`, width: `${rect.width * 100}%`, height: `${rect.height * 100}%` }}
+            />
+          )),
+        )}
+      </div>
+      {!rendered && (
+        <div className="page-loading">{failed ? <span>{t("renderError")}</span> : <span className="spinner" aria-hidden="true" />}</div>
+      )}
+      {area && (
+        <div
+          className="capture-layer"
+          onPointerDown={handlePointerDown}
+          onPointerMove={handlePointerMove}
+          onPointerUp={handlePointerUp}
+          onPointerCancel={handlePointerCancel}
+        >
+          {dragged && (
+            <div
+              className="capture-selection"
+              style={{ left: `${dragged.x * 100}%`, top: `${dragged.y * 100}%`, width: `${dragged.width * 100}%`, height: `${dragged.height * 100}%` }}
+            />
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
+
+// Pages re-render only when their own inputs change, never because the reader scrolled.
+export const PdfPageView = memo(PdfPageViewImpl);

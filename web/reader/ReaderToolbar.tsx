@@ -1,0 +1,137 @@
+// The reader's toolbar: page moves and the page field, zoom and fit, the reading mode, and the
+// buttons of reading settings, search, bookmarks and snapshots.
+import { useTranslation } from "react-i18next";
+import {
+  Bookmark,
+  BookmarkCheck,
+  ChevronLeft,
+  ChevronRight,
+  Crop,
+  Image,
+  Search,
+  SlidersHorizontal,
+  ZoomIn,
+  ZoomOut,
+} from "lucide-react";
+import type { FitMode, ReadingMode } from "../core/records";
+import { fitOptions, zoomPercentLabel, type FitChoice } from "./layout/zoom";
+
+export interface ReaderToolbarProps {
+  isPdf: boolean;
+  rtl: boolean;
+  page: number;
+  pageCount: number;
+  pageText: string;
+  mode: ReadingMode;
+  fit: FitMode;
+  zoom: number;
+  bookmarked: boolean;
+  area: boolean;
+  canPrevious: boolean;
+  canNext: boolean;
+  onPrevious(): void;
+  onNext(): void;
+  onPageText(text: string): void;
+  onPageEntry(text: string): void;
+  onZoom(delta: number): void;
+  onFit(choice: FitChoice): void;
+  onMode(mode: ReadingMode): void;
+  onReadingSettings(): void;
+  onSearch(): void;
+  onBookmark(): void;
+  onArea(): void;
+  onFullSnapshot(): void;
+}
+
+const modes: ReadingMode[] = ["continuous", "single", "double"];
+
+export function ReaderToolbar(props: ReaderToolbarProps) {
+  const { t } = useTranslation();
+  const { isPdf, rtl } = props;
+  // The chevrons follow the reading direction of the interface.
+  const PreviousIcon = rtl ? ChevronRight : ChevronLeft;
+  const NextIcon = rtl ? ChevronLeft : ChevronRight;
+  const bookmarkLabel = props.bookmarked ? t("removeBookmark") : t("bookmark");
+
+  return (
+    <div className="reader-toolbar" role="toolbar">
+      <div className="toolbar-group">
+        <button type="button" className="icon-button" title={t("previous")} aria-label={t("previous")} disabled={!props.canPrevious} onClick={props.onPrevious}>
+          <PreviousIcon size={18} />
+        </button>
+        <span className="page-entry">
+          <input
+            type="number"
+            className="page-field"
+            min={1}
+            max={props.pageCount}
+            value={props.pageText}
+            aria-label={t("page")}
+            onChange={(event) => props.onPageText(event.target.value)}
+            onKeyDown={(event) => {
+              if (event.key === "Enter") props.onPageEntry(event.currentTarget.value);
+            }}
+            onBlur={(event) => props.onPageEntry(event.currentTarget.value)}
+          />
+          <span className="page-total">/ {props.pageCount}</span>
+        </span>
+        <button type="button" className="icon-button" title={t("next")} aria-label={t("next")} disabled={!props.canNext} onClick={props.onNext}>
+          <NextIcon size={18} />
+        </button>
+      </div>
+
+      <div className="toolbar-group">
+        <button type="button" className="icon-button" title={t("zoomOut")} aria-label={t("zoomOut")} onClick={() => props.onZoom(-0.1)}>
+          <ZoomOut size={18} />
+        </button>
+        {isPdf ? (
+          <select className="fit-choice" title={t("zoom")} aria-label={t("zoom")} value={props.fit} onChange={(event) => props.onFit(event.target.value as FitChoice)}>
+            {fitOptions(props.fit, props.zoom).map((option) => (
+              <option key={option.value} value={option.value}>
+                {option.labelKey ? t(option.labelKey) : option.label}
+              </option>
+            ))}
+          </select>
+        ) : (
+          <span className="zoom-value" title={t("fontSize")} aria-label={t("fontSize")}>
+            {zoomPercentLabel(props.zoom)}
+          </span>
+        )}
+        <button type="button" className="icon-button" title={t("zoomIn")} aria-label={t("zoomIn")} onClick={() => props.onZoom(0.1)}>
+          <ZoomIn size={18} />
+        </button>
+        <select className="mode-choice" title={t("mode")} aria-label={t("mode")} value={props.mode} onChange={(event) => props.onMode(event.target.value as ReadingMode)}>
+          {modes.map((mode) => (
+            <option key={mode} value={mode}>
+              {t(mode)}
+            </option>
+          ))}
+        </select>
+      </div>
+
+      <div className="toolbar-group">
+        {!isPdf && (
+          <button type="button" className="icon-button" title={t("readingSettings")} aria-label={t("readingSettings")} onClick={props.onReadingSettings}>
+            <SlidersHorizontal size={18} />
+          </button>
+        )}
+        <button type="button" className="icon-button" title={t("searchDocument")} aria-label={t("searchDocument")} onClick={props.onSearch}>
+          <Search size={18} />
+        </button>
+        <button type="button" className="icon-button" title={bookmarkLabel} aria-label={bookmarkLabel} aria-pressed={props.bookmarked} onClick={props.onBookmark}>
+          {props.bookmarked ? <BookmarkCheck size={18} fill="currentColor" /> : <Bookmark size={18} />}
+        </button>
+        {isPdf && (
+          <>
+            <button type="button" className="icon-button" title={t("areaSnapshot")} aria-label={t("areaSnapshot")} aria-pressed={props.area} onClick={props.onArea}>
+              <Crop size={18} />
+            </button>
+            <button type="button" className="icon-button" title={t("fullSnapshot")} aria-label={t("fullSnapshot")} onClick={props.onFullSnapshot}>
+              <Image size={18} />
+            </button>
+          </>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,14 @@
+// Marks the spans of a PDF text layer that contain the search query, in any letter case.
+export const searchHitClass = "search-hit";
+
+// A query of blanks marks nothing; otherwise the query is compared as typed (not trimmed).
+export function spanMatches(spanText: string, query: string): boolean {
+  if (!query.trim()) return false;
+  return spanText.toLocaleLowerCase().includes(query.toLocaleLowerCase());
+}
+
+export function markSearchHits(textLayer: HTMLElement, query: string): void {
+  for (const span of textLayer.querySelectorAll("span")) {
+    span.classList.toggle(searchHitClass, spanMatches(span.textContent ?? "", query));
+  }
+}
