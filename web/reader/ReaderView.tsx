@@ -9,9 +9,9 @@ import { Crop, X } from "lucide-react";
 import type { PDFDocumentProxy } from "pdfjs-dist";
 import { directionOf } from "../core/i18n/i18n";
 import { clampPage } from "../core/progress";
-import type { Book, PageRect, ReadingMode } from "../core/records";
+import { toggleBookmark, type Book, type PageRect, type ReadingMode } from "../core/records";
 import { useAppStore } from "../core/store";
-import { toggleBookmark } from "./bookmarks";
+
 import { renderWindow, mountedPageRange, pagesInRange } from "./layout/mountedPages";
 import { canGoNext, canGoPrevious, isPageBookmarked, nextPageTarget, pageEntryTarget, previousPageTarget, showsResumeNotice } from "./layout/pageNavigation";
 import { availableWidth, defaultNaturalWidth, effectiveZoom, initialViewport, pageStep, pdfPageWidth, textFontSize, textPageWidth } from "./layout/pageSize";

@@ -1,0 +1,93 @@
+// Mounts the reader view on a PDF that a test hands in, with the real store and its saved
+// positions, and records what the reader reports to the shell; used only by the harness.
+import { createRoot } from "react-dom/client";
+import { translator } from "../../core/i18n/i18n";
+import { loadLocalProgress } from "../../core/progress";
+import type { Book, PageRect, ReadingProgress } from "../../core/records";
+import { useAppStore } from "../../core/store";
+import { openPdf } from "../../library/pdf/engine";
+import { ReaderView } from "../../reader/ReaderView";
+
+interface OpenOptions {
+  id: string;
+  title?: string;
+  // Used when no position of this book is saved yet.
+  progress?: Partial<ReadingProgress>;
+}
+
+type Report = { kind: "select"; page: number; text: string; rects: PageRect[] } | { kind: "capture"; page: number; rect?: PageRect } | { kind: string };
+
+const reports: Report[] = [];
+const root = createRoot(document.getElementById("root")!);
+
+async function openReader(base64: string, options: OpenOptions): Promise<number> {
+  await translator.changeLanguage("en");
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const pdf = await openPdf(bytes);
+  const progress: ReadingProgress = {
+    page: 1,
+    offset: 0,
+    zoom: 1,
+    mode: "continuous",
+    fit: "width",
+    ...options.progress,
+    ...loadLocalProgress(options.id),
+  };
+  const book: Book = {
+    id: options.id,
+    title: options.title ?? "A long book",
+    author: "",
+    tags: [],
+    hash: options.id,
+    size: bytes.length,
+    pageCount: pdf.numPages,
+    cover: "",
+    addedAt: new Date().toISOString(),
+    lastOpenedAt: "",
+    favorite: false,
+    progress,
+    bookmarks: [],
+    annotations: [],
+  };
+  useAppStore.setState({ books: [book], activeId: book.id });
+  let area = false;
+  const render = () =>
+    root.render(
+      <ReaderView
+        key={book.id}
+        book={book}
+        pdf={pdf}
+        textPages={[]}
+        outline={[]}
+        area={area}
+        showSearch={false}
+        onSearch={() => reports.push({ kind: "search" })}
+        onArea={(on) => {
+          area = on;
+          render();
+        }}
+        onCapture={(page, rect) => reports.push({ kind: "capture", page, rect })}
+        onSelect={(page, text, rects) => reports.push({ kind: "select", page, text, rects })}
+        onFocus={() => reports.push({ kind: "focus" })}
+        onQuote={() => reports.push({ kind: "quote" })}
+        onTimer={() => reports.push({ kind: "timer" })}
+      />,
+    );
+  render();
+  return pdf.numPages;
+}
+
+function progressOf(id: string): ReadingProgress | undefined {
+  return useAppStore.getState().books.find((book) => book.id === id)?.progress;
+}
+
+const readerTest = { openReader, progressOf, reports };
+
+declare global {
+  interface Window {
+    readerTest?: typeof readerTest;
+  }
+}
+
+window.readerTest = readerTest;
+document.body.dataset.ready = "true";

@@ -1,0 +1,215 @@
+// The reader view in Chromium on generated PDFs: a 1,000-page book mounts only its rendering window,
+// reopens exactly at its saved page, the layouts show the right pages, page events are clamped and
+// the text layer gives the page's text.
+import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { test } from "./lib/harness.mjs";
+import { toBase64 } from "./lib/pages.mjs";
+import { makePdf } from "./lib/pdfFixtures.mjs";
+
+const letter = { width: 612, height: 792 };
+const a4 = { width: 595, height: 842 };
+
+function book(pageCount, size = letter) {
+  const pages = Array.from({ length: pageCount }, (_, i) => ({ ...size, text: `Page ${i + 1} reads quietly` }));
+  return toBase64(makePdf({ pages }));
+}
+
+const longLetter = book(1000, letter);
+const longA4 = book(1000, a4);
+const nine = book(9, letter);
+
+// Screenshots of the layouts, for a person to look at, when READER_SHOTS names a folder.
+async function shot(t, name) {
+  const folder = process.env.READER_SHOTS;
+  if (!folder) return;
+  mkdirSync(folder, { recursive: true });
+  await t.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await t.page.screenshot({ path: path.join(folder, `${name}.png`) });
+}
+
+async function openReader(t, pdf, options, viewport = { width: 1000, height: 800 }) {
+  await t.page.setViewportSize(viewport);
+  await t.open("/e2e/reader.html");
+  await t.page.waitForFunction(() => document.body.dataset.ready === "true");
+  return t.page.evaluate(([b64, opts]) => window.readerTest.openReader(b64, opts), [pdf, options]);
+}
+
+const rendered = (t, page) => t.page.waitForSelector(`.pdf-page.rendered[data-page="${page}"]`, { timeout: 20_000 });
+
+// The page whose band holds the viewport's top edge: a page's band starts at the 24 px gap above
+// its slot and ends with its label.
+function pageAtTop(t) {
+  return t.page.evaluate(() => {
+    const viewport = document.querySelector(".pdf-viewport").getBoundingClientRect();
+    for (const slot of document.querySelectorAll(".page-slot")) {
+      const box = slot.getBoundingClientRect();
+      if (box.top - 24 <= viewport.top + 1 && box.bottom - 24 > viewport.top + 1) return Number(slot.dataset.slot);
+    }
+    return null;
+  });
+}
+
+const saved = (t, id) => t.page.evaluate((bookId) => JSON.parse(localStorage.getItem(`progress:${bookId}`) ?? "null"), id);
+const stored = (t, id) => t.page.evaluate((bookId) => window.readerTest.progressOf(bookId), id);
+const shownPages = (t) => t.page.$$eval(".pdf-page", (pages) => pages.map((p) => Number(p.dataset.page)));
+
+async function settle(t) {
+  await t.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 150)));
+}
+
+test("a 1,000-page book opens at its saved page with a handful of pages mounted", async (t) => {
+  await openReader(t, longLetter, { id: "long", progress: { page: 500 } });
+  await rendered(t, 500);
+  assert.equal(await pageAtTop(t), 500);
+  const pages = await shownPages(t);
+  assert.ok(pages.length <= 5, `mounted ${pages.length} pages: ${pages}`);
+  assert.ok(pages.includes(500));
+  await shot(t, "continuous");
+});
+
+test("scrolling end to end keeps mounted pages and live canvases bounded", async (t) => {
+  await openReader(t, longLetter, { id: "scroll" });
+  await rendered(t, 1);
+  const samples = await t.page.evaluate(async () => {
+    const viewport = document.querySelector(".pdf-viewport");
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    let mostPages = 0;
+    let mostCanvases = 0;
+    while (viewport.scrollTop + viewport.clientHeight < viewport.scrollHeight - 2) {
+      viewport.scrollTop += 4000;
+      await frame();
+      mostPages = Math.max(mostPages, document.querySelectorAll(".pdf-page").length);
+      // A live canvas is one still holding pixels.
+      mostCanvases = Math.max(mostCanvases, [...document.querySelectorAll("canvas")].filter((c) => c.width > 0).length);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    return { mostPages, mostCanvases, last: document.querySelector(".pdf-page:last-of-type")?.dataset.page };
+  });
+  assert.ok(samples.mostPages <= 5, `up to ${samples.mostPages} pages were mounted`);
+  assert.ok(samples.mostCanvases <= 5, `up to ${samples.mostCanvases} canvases were live`);
+  // The scroll events were the reader's, so the end of the book is the stored page.
+  assert.equal((await stored(t, "scroll")).page, 1000);
+  await rendered(t, 1000);
+});
+
+for (const [name, pdf] of [
+  ["Letter", longLetter],
+  ["A4", longA4],
+]) {
+  test(`a ${name} book reopens exactly at the page it was left on, and holds it`, async (t) => {
+    const id = `reload-${name}`;
+    await openReader(t, pdf, { id });
+    await rendered(t, 1);
+    // Go far in, then scroll a little as a reader would, so that the scroll stores the position.
+    await t.page.evaluate(() => window.dispatchEvent(new CustomEvent("reader:page", { detail: 500 })));
+    await rendered(t, 500);
+    await t.page.mouse.move(500, 500);
+    await t.page.mouse.wheel(0, 200);
+    await settle(t);
+    const left = await saved(t, id);
+    assert.equal(left.page, 500);
+    assert.ok(left.offset > 0, `offset ${left.offset}`);
+
+    await t.page.reload();
+    await t.page.waitForFunction(() => document.body.dataset.ready === "true");
+    await t.page.evaluate(([b64, bookId]) => window.readerTest.openReader(b64, { id: bookId }), [pdf, id]);
+    await rendered(t, 500);
+    await settle(t);
+    assert.equal(await pageAtTop(t), 500);
+    // Nothing was stored by the restore itself.
+    assert.deepEqual(await saved(t, id), left);
+    // The first scroll of the reader stores the page it shows, not a page the estimate gave.
+    await t.page.mouse.move(500, 500);
+    await t.page.mouse.wheel(0, 40);
+    await settle(t);
+    assert.equal((await saved(t, id)).page, 500);
+  });
+}
+
+test('"reader:page" clamps and rounds its page', async (t) => {
+  await openReader(t, nine, { id: "nine", progress: { page: 3 } });
+  await rendered(t, 3);
+  await t.page.evaluate(() => window.dispatchEvent(new CustomEvent("reader:page", { detail: 10.6 })));
+  await rendered(t, 9);
+  assert.equal((await stored(t, "nine")).page, 9);
+  await t.page.evaluate(() => window.dispatchEvent(new CustomEvent("reader:page", { detail: 0 })));
+  await rendered(t, 1);
+  assert.equal((await stored(t, "nine")).page, 1);
+  assert.equal(await pageAtTop(t), 1);
+});
+
+test("single and double layouts show the right pages", async (t) => {
+  await openReader(t, nine, { id: "layouts", progress: { page: 3, mode: "single" } }, { width: 1200, height: 800 });
+  await rendered(t, 3);
+  assert.deepEqual(await shownPages(t), [3]);
+  await shot(t, "single");
+  await t.page.selectOption(".mode-choice", "double");
+  await rendered(t, 4);
+  assert.deepEqual((await shownPages(t)).sort(), [3, 4]);
+  // The current page stands on the right.
+  const [x3, x4] = await t.page.evaluate(() =>
+    [3, 4].map((n) => document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect().left),
+  );
+  assert.ok(x3 > x4, `page 3 at ${x3}, page 4 at ${x4}`);
+  await shot(t, "double");
+  await t.page.click('button[aria-label="Next page"]');
+  await rendered(t, 6);
+  assert.deepEqual((await shownPages(t)).sort(), [5, 6]);
+  await t.page.fill(".page-field", "9");
+  await t.page.press(".page-field", "Enter");
+  await rendered(t, 9);
+  assert.deepEqual(await shownPages(t), [9]);
+  assert.ok(await t.page.isDisabled('button[aria-label="Next page"]'));
+});
+
+test("the resume notice names the stored page and starts again from page 1", async (t) => {
+  await openReader(t, nine, { id: "resume", progress: { page: 5 } });
+  await rendered(t, 5);
+  assert.equal(await t.page.textContent(".resume-notice span"), "Welcome back. You are on page 5.");
+  await t.page.click("text=Start from the beginning");
+  await rendered(t, 1);
+  assert.equal((await stored(t, "resume")).page, 1);
+  assert.equal(await t.page.$(".resume-notice"), null);
+});
+
+test("Ctrl+wheel zooms from the size shown and the text layer keeps the canvas's size", async (t) => {
+  await openReader(t, nine, { id: "zoom" });
+  await rendered(t, 1);
+  const before = await t.page.$eval('.pdf-page[data-page="1"]', (p) => p.getBoundingClientRect().width);
+  await t.page.mouse.move(500, 500);
+  await t.page.keyboard.down("Control");
+  await t.page.mouse.wheel(0, -100);
+  await t.page.keyboard.up("Control");
+  await t.page.waitForFunction(() => window.readerTest.progressOf("zoom").fit === "custom");
+  const progress = await stored(t, "zoom");
+  assert.ok(Math.abs(progress.zoom - (before / 612 + 0.1)) < 0.006, `zoom ${progress.zoom} from ${before / 612}`);
+  assert.equal(progress.zoom, Math.round(progress.zoom * 100) / 100);
+  await t.page.waitForFunction(() => document.querySelector('.pdf-page[data-page="1"]')?.classList.contains("rendered"));
+  const sizes = await t.page.$eval('.pdf-page[data-page="1"]', (p) => {
+    const span = p.querySelector(".textLayer span");
+    return { page: p.getBoundingClientRect().width, text: span.getBoundingClientRect().width, factor: p.querySelector(".textLayer").style.getPropertyValue("--total-scale-factor") };
+  });
+  assert.ok(Math.abs(sizes.page - progress.zoom * 612) < 1, `page ${sizes.page} px`);
+  assert.ok(Math.abs(Number(sizes.factor) - progress.zoom) < 1e-9, `--total-scale-factor ${sizes.factor}`);
+  // "Page 1 reads quietly" in 24 pt Helvetica is about 213 units wide.
+  assert.ok(Math.abs(sizes.text / (sizes.page / 612) - 213) < 15, `text span ${sizes.text} px`);
+});
+
+test("selecting the text layer gives the page's text and rectangles on that page", async (t) => {
+  await openReader(t, nine, { id: "select", progress: { page: 2 } });
+  await rendered(t, 2);
+  const span = await t.page.$('.pdf-page[data-page="2"] .textLayer span');
+  const box = await span.boundingBox();
+  await t.page.mouse.move(box.x + 1, box.y + box.height / 2);
+  await t.page.mouse.down();
+  await t.page.mouse.move(box.x + box.width - 1, box.y + box.height / 2, { steps: 8 });
+  await t.page.mouse.up();
+  const reports = await t.page.evaluate(() => window.readerTest.reports.filter((r) => r.kind === "select"));
+  assert.equal(reports.length, 1);
+  assert.equal(reports[0].page, 2);
+  assert.match(reports[0].text, /^Page 2 reads quiet/);
+  assert.ok(reports[0].rects.length >= 1);
+  for (const rect of reports[0].rects) for (const v of Object.values(rect)) assert.ok(v >= 0 && v <= 1);
+});
