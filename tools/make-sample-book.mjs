@@ -24,7 +24,7 @@ const info = {
   Title: "ئاستا ئوقۇش سەنئىتى",
   Author: "Varek Studio",
   Subject: "Varek Lumo پروگراممىسىغا قىسقىچە قوللانما",
-  Keywords: "Varek Lumo, Varek Desk, قوللانما, ئوقۇش",
+  Keywords: "Varek Reader, Varek Lumo, Varek Desk, قوللانما, ئوقۇش",
   Creator: "Varek Lumo",
 };
 
