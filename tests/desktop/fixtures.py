@@ -17,11 +17,15 @@ class HostTestCase(unittest.TestCase):
     extra_args = []
 
     @classmethod
+    def binary_path(cls):
+        return BINARY
+
+    @classmethod
     def setUpClass(cls):
         cls.data_home = tempfile.mkdtemp(prefix="varek-desktop-")
         cls.driver = Driver(dict(os.environ, XDG_DATA_HOME=cls.data_home))
         try:
-            cls.session = cls.driver.session(BINARY, ["--automation"] + cls.extra_args)
+            cls.session = cls.driver.session(cls.binary_path(), ["--automation"] + cls.extra_args)
             cls.session.navigate(PAGE)
         except Exception:
             cls.driver.close()
