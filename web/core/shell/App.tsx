@@ -8,6 +8,7 @@ import { AppHeader } from "./AppHeader";
 import { applyAppearance } from "./appearance";
 import { BusyPill } from "./BusyPill";
 import { handleCloseRequest } from "./closeRequest";
+import { loadHostWindow } from "./hostWindow";
 import { DropOverlay } from "./DropOverlay";
 import { carriesFiles, createDropTracker } from "./fileDrop";
 import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles } from "./filePickers";
@@ -97,8 +98,8 @@ export function App({ slots = {} }: AppProps) {
     const stopClock = startReadingClock({ store: useAppStore.getState });
     let stopped = false;
     let removeCloseHandler: (() => void) | undefined;
-    const loadWindow = slotsRef.current.loadCurrentWindow;
-    if (isDesktopHost && loadWindow) {
+    const loadWindow = slotsRef.current.loadCurrentWindow ?? loadHostWindow;
+    if (isDesktopHost) {
       void loadWindow()
         .then((window) =>
           window.onCloseRequested((event) =>

@@ -91,7 +91,7 @@ export interface ShellSlots {
   habits?: HabitsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
-  /** The framework's current window, loaded on demand inside the desktop host only. */
+  /** The framework's current window, loaded on demand inside the desktop host only (tests swap it). */
   loadCurrentWindow?(): Promise<ShellWindow>;
   LibraryPanel?: ComponentType<LibraryPanelProps>;
   ReaderView?: ComponentType<ReaderViewProps>;
