@@ -5,7 +5,10 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { ShellReaderView } from "./readerSlot";
 
-const slots: ShellSlots = {};
+const slots: ShellSlots = {
+  ReaderView: ShellReaderView,
+};
 
 startShell(slots);

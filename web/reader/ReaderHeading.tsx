@@ -35,7 +35,7 @@ export function ReaderHeading({ title, isPdf, panel, onPanel, onTimer, onFocus }
           <button
             key={name}
             type="button"
-            className="icon-button"
+            className={panel === name ? "icon-button active" : "icon-button"}
             title={t(name)}
             aria-label={t(name)}
             aria-pressed={panel === name}

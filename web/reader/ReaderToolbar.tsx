@@ -118,12 +118,12 @@ export function ReaderToolbar(props: ReaderToolbarProps) {
         <button type="button" className="icon-button" title={t("searchDocument")} aria-label={t("searchDocument")} onClick={props.onSearch}>
           <Search size={18} />
         </button>
-        <button type="button" className="icon-button" title={bookmarkLabel} aria-label={bookmarkLabel} aria-pressed={props.bookmarked} onClick={props.onBookmark}>
+        <button type="button" className={props.bookmarked ? "icon-button active" : "icon-button"} title={bookmarkLabel} aria-label={bookmarkLabel} aria-pressed={props.bookmarked} onClick={props.onBookmark}>
           {props.bookmarked ? <BookmarkCheck size={18} fill="currentColor" /> : <Bookmark size={18} />}
         </button>
         {isPdf && (
           <>
-            <button type="button" className="icon-button" title={t("areaSnapshot")} aria-label={t("areaSnapshot")} aria-pressed={props.area} onClick={props.onArea}>
+            <button type="button" className={props.area ? "icon-button active" : "icon-button"} title={t("areaSnapshot")} aria-label={t("areaSnapshot")} aria-pressed={props.area} onClick={props.onArea}>
               <Crop size={18} />
             </button>
             <button type="button" className="icon-button" title={t("fullSnapshot")} aria-label={t("fullSnapshot")} onClick={props.onFullSnapshot}>

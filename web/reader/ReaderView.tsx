@@ -1,7 +1,6 @@
 // The reader of the open book: its pages in the continuous, single or double layout at a fitted or
 // custom size, the reading position kept in step with scrolling, the heading, toolbar, notices and
 // side panel. A continuous PDF mounts only the pages of its rendering window.
-import "pdfjs-dist/web/pdf_viewer.css";
 import "./reader.css";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";

@@ -15,7 +15,7 @@ export interface SidePanelFrameProps {
 export function SidePanelFrame({ panel, onClose, children }: SidePanelFrameProps) {
   const { t } = useTranslation();
   return (
-    <aside className="reader-side-panel" data-panel={panel} aria-label={t(panel)}>
+    <aside className="reader-notes" data-panel={panel} aria-label={t(panel)}>
       <div className="side-panel-heading">
         <h2>{t(panel)}</h2>
         <button type="button" className="icon-button" title={t("close")} aria-label={t("close")} onClick={onClose}>

@@ -1,6 +1,7 @@
 // Mounts the reader view on a PDF that a test hands in, with the real store and its saved
 // positions, and records what the reader reports to the shell; used only by the harness.
 import { createRoot } from "react-dom/client";
+import "../../core/theme/styles/index.css";
 import { translator } from "../../core/i18n/i18n";
 import { loadLocalProgress } from "../../core/progress";
 import type { Book, PageRect, ReadingProgress } from "../../core/records";
