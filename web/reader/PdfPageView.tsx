@@ -16,9 +16,30 @@ export interface PdfPageViewProps {
   annotations: readonly Annotation[];
   search: string;
   area: boolean;
+  // Absent: the page never waits for scrolling to settle.
+  scrolling?: ScrollActivity;
   onMeasure(page: number, aspect: number): void;
   onSelect(page: number, text: string, rects: PageRect[]): void;
   onCapture(page: number, rect: PageRect): void;
+}
+
+/** When the reader last scrolled, shared by the reader view with its pages. */
+export interface ScrollActivity {
+  lastScrollAt: number;
+}
+
+// A page starts drawing once the reader has not scrolled for this long; a mounted page off
+// screen waits at least the longer delay.
+const scrollSettleMs = 60;
+const offscreenDelayMs = 150;
+
+// Whether any part of the page box shows inside the reader's scrolling viewport.
+function isOnScreen(box: HTMLElement | null): boolean {
+  if (!box) return false;
+  const scroller = box.closest(".pdf-viewport") ?? document.documentElement;
+  const view = scroller.getBoundingClientRect();
+  const rect = box.getBoundingClientRect();
+  return rect.bottom > view.top && rect.top < view.bottom && rect.right > view.left && rect.left < view.right;
 }
 
 // The engine rejects a cancelled render or text layer with one of these.
@@ -27,7 +48,9 @@ function isCancellation(error: unknown): boolean {
   return name === "RenderingCancelledException" || name === "AbortException";
 }
 
-function PdfPageViewImpl({ pdf, number, width, annotations, search, area, onMeasure, onSelect, onCapture }: PdfPageViewProps) {
+const neverScrolled: ScrollActivity = { lastScrollAt: -Infinity };
+
+function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scrolling = neverScrolled, onMeasure, onSelect, onCapture }: PdfPageViewProps) {
   const { t } = useTranslation();
   const boxRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
@@ -51,7 +74,8 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, onMeas
       setFailed(true);
     };
 
-    pdf
+    const draw = () =>
+      pdf
       .getPage(number)
       .then(async (page) => {
         if (cancelled) return;
@@ -80,12 +104,30 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, onMeas
       })
       .catch(fail);
 
+    // A page on screen draws at once unless the reader is scrolling; one only near the screen
+    // waits a moment. Pages that pass by during a fast scroll are unmounted before they start.
+    let started = false;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const start = () => {
+      if (started || cancelled) return;
+      started = true;
+      void draw();
+    };
+    const startWhenSettled = () => {
+      const since = performance.now() - scrolling.lastScrollAt;
+      if (since >= scrollSettleMs) start();
+      else timer = setTimeout(startWhenSettled, scrollSettleMs - since);
+    };
+    if (isOnScreen(boxRef.current)) startWhenSettled();
+    else timer = setTimeout(startWhenSettled, offscreenDelayMs);
+
     return () => {
       cancelled = true;
+      clearTimeout(timer);
       renderTask?.cancel();
       textLayer?.cancel();
     };
-  }, [pdf, number, width, onMeasure]);
+  }, [pdf, number, width, onMeasure, scrolling]);
 
   useEffect(() => {
     if (textRef.current) markSearchHits(textRef.current, search);

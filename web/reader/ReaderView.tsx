@@ -10,6 +10,7 @@ import { directionOf } from "../core/i18n/i18n";
 import { clampPage } from "../core/progress";
 import { toggleBookmark, type Book, type PageRect, type ReadingMode } from "../core/records";
 import { useAppStore } from "../core/store";
+import { useShallow } from "zustand/react/shallow";
 
 import { renderWindow, mountedPageRange, pagesInRange } from "./layout/mountedPages";
 import { canGoNext, canGoPrevious, isPageBookmarked, nextPageTarget, pageEntryTarget, previousPageTarget, showsResumeNotice } from "./layout/pageNavigation";
@@ -19,7 +20,7 @@ import type { ReaderPosition } from "./layout/readerPosition";
 import { advanceRestore, restoreSettled, startRestore, type RestoreEvent, type RestoreState, type RestoreStep } from "./layout/restoreState";
 import { continuousStageSize, firstPageAspect, measuredSlotTops, pagedStageWidth, pdfSlotTops, slotPlacementTop, type SlotTops } from "./layout/slotTops";
 import { coalescedZoomSteps, fitChoicePatch, pdfZoomStep, textZoomStep, wheelZoomDelta, type FitChoice } from "./layout/zoom";
-import { PdfPageView } from "./PdfPageView";
+import { PdfPageView, type ScrollActivity } from "./PdfPageView";
 import { ReaderHeading } from "./ReaderHeading";
 import { ReaderToolbar } from "./ReaderToolbar";
 import { SidePanelFrame, togglePanel, type SidePanel } from "./SidePanelFrame";
@@ -54,6 +55,14 @@ export const readerPageEvent = "reader:page";
 
 const noAnnotations: never[] = [];
 
+// What the view draws from the book record: everything but the offset, in fields that keep their
+// identity while the record is replaced.
+function withoutOffset(book: Book | undefined) {
+  if (!book) return undefined;
+  const { page, zoom, mode, fit } = book.progress;
+  return { id: book.id, title: book.title, pageCount: book.pageCount, bookmarks: book.bookmarks, annotations: book.annotations, page, zoom, mode, fit };
+}
+
 // What the scroll handler, the restores and the wheel need from the latest render.
 interface Geometry {
   isPdf: boolean;
@@ -68,26 +77,31 @@ interface Geometry {
 export function ReaderView(props: ReaderViewProps) {
   const { t, i18n } = useTranslation();
   const { pdf, textPages, area, showSearch } = props;
-  const book = useAppStore((state) => state.books.find((b) => b.id === props.book.id)) ?? props.book;
+  // The offset changes with every scroll event and is read from the store when needed, so that a
+  // scroll alone re-renders nothing.
+  const book =
+    useAppStore(useShallow((state) => withoutOffset(state.books.find((b) => b.id === props.book.id)))) ?? withoutOffset(props.book)!;
   const setProgress = useAppStore((state) => state.setProgress);
   const updateBook = useAppStore((state) => state.updateBook);
   const readingWidth = useAppStore((state) => state.preferences.reading?.width);
   const bookId = book.id;
-  const { mode, fit, zoom } = book.progress;
+  const { mode, fit, zoom } = book;
   const isPdf = pdf !== null;
   const pageCount = pdf ? pdf.numPages : textPages.length;
-  const page = clampPage(book.progress.page, pageCount);
+  const page = clampPage(book.page, pageCount);
 
   const viewportRef = useRef<HTMLDivElement>(null);
   const textStageRef = useRef<HTMLDivElement>(null);
   const [viewport, setViewport] = useState(initialViewport);
+  // Pages mount once the viewport is measured, so that none starts a render at a width it drops.
+  const [measured, setMeasured] = useState(false);
   const [aspects, setAspects] = useState<ReadonlyMap<number, number>>(() => new Map());
   const [naturalWidth, setNaturalWidth] = useState(defaultNaturalWidth);
   const [firstPageRead, setFirstPageRead] = useState(false);
   const [windowTop, setWindowTop] = useState(0);
   const [panel, setPanel] = useState<SidePanel | null>(null);
   const [readingPanelOpen, setReadingPanelOpen] = useState(false);
-  const [resumeShown, setResumeShown] = useState(() => showsResumeNotice(book.progress.page));
+  const [resumeShown, setResumeShown] = useState(() => showsResumeNotice(book.page));
   const [pageField, setPageField] = useState({ page, text: String(page) });
   if (pageField.page !== page) setPageField({ page, text: String(page) });
 
@@ -118,6 +132,8 @@ export function ReaderView(props: ReaderViewProps) {
 
   // --- Restoring and holding the stored position --------------------------------------------
   const restore = useRef<RestoreState | null>(null);
+  // The reader's own scrolls (restores) do not count: only the reader's hand holds pages back.
+  const [scrolling] = useState<ScrollActivity>(() => ({ lastScrollAt: -Infinity }));
   const windowTopRef = useRef(0);
 
   const showWindowAt = useCallback((scrollTop: number) => {
@@ -154,9 +170,9 @@ export function ReaderView(props: ReaderViewProps) {
   );
 
   const storedPosition = useCallback((): ReaderPosition => {
-    const latest = useAppStore.getState().books.find((b) => b.id === bookId)?.progress ?? book.progress;
+    const latest = useAppStore.getState().books.find((b) => b.id === bookId)?.progress ?? props.book.progress;
     return { page: clampPage(latest.page, geometry.current.pageCount), offset: latest.offset };
-  }, [bookId, book.progress]);
+  }, [bookId, props.book.progress]);
 
   // On mount and whenever the page width, the mode or a converted document's zoom changes, before
   // the screen is painted.
@@ -192,6 +208,7 @@ export function ReaderView(props: ReaderViewProps) {
       const width = element.clientWidth;
       const height = element.clientHeight;
       setViewport((size) => (size.width === width && size.height === height ? size : { width, height }));
+      setMeasured(true);
     };
     measure();
     const observer = new ResizeObserver(measure);
@@ -219,8 +236,14 @@ export function ReaderView(props: ReaderViewProps) {
     };
   }, [pdf]);
 
+  // A page as high as page 1 changes no slot once page 1 is known, so it is not recorded: a long
+  // book of equal pages then never copies the map or moves a slot while it is scrolled.
   const onMeasure = useCallback((measured: number, aspect: number) => {
-    setAspects((known) => (known.get(measured) === aspect ? known : new Map(known).set(measured, aspect)));
+    setAspects((known) => {
+      if (known.get(measured) === aspect) return known;
+      if (measured !== 1 && !known.has(measured) && known.get(1) === aspect) return known;
+      return new Map(known).set(measured, aspect);
+    });
   }, []);
 
   // --- Tracking the page -------------------------------------------------------------------------
@@ -233,6 +256,7 @@ export function ReaderView(props: ReaderViewProps) {
     drive(next);
     // Nothing is stored while the position is still being restored.
     if (!next.save || !restoreSettled(next.state)) return;
+    scrolling.lastScrollAt = performance.now();
     const { mode: currentMode, pageWidth: width } = geometry.current;
     const patch = progressFromScroll({
       mode: currentMode,
@@ -243,7 +267,7 @@ export function ReaderView(props: ReaderViewProps) {
       pageWidth: width,
     });
     setProgress(bookId, patch);
-  }, [bookId, currentTops, drive, setProgress, showWindowAt]);
+  }, [bookId, currentTops, drive, scrolling, setProgress, showWindowAt]);
 
   const goToPage = useCallback(
     (target: number) => {
@@ -316,7 +340,7 @@ export function ReaderView(props: ReaderViewProps) {
 
   // --- Pages ---------------------------------------------------------------------------------------
   const range = mountedPageRange({ mode, isPdf, pageCount, page, tops: pdfTops, scrollTop: windowTop, viewportHeight: viewport.height });
-  const mounted = pagesInRange(range);
+  const mounted = measured ? pagesInRange(range) : [];
   const annotations = book.annotations ?? noAnnotations;
   // The search bar's query reaches the pages once search is in place; until then nothing is marked.
   const search = "";
@@ -330,6 +354,7 @@ export function ReaderView(props: ReaderViewProps) {
         annotations={annotations}
         search={search}
         area={area}
+        scrolling={scrolling}
         onMeasure={onMeasure}
         onSelect={onPageSelect}
         onCapture={onPageCapture}

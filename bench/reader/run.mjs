@@ -1,0 +1,155 @@
+// Reader benchmark: the application's reader view and pdf.js's own PDFViewer side by side in one
+// Chromium run, on the same generated 1,000-page PDF: time to the first rendered page (at page 1 and
+// at page 500), live canvases while scrolling end to end, and peak JS heap.
+// Usage (from the repository root, after `npm ci` in web/): node bench/reader/run.mjs [--runs N]
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+const benchDir = path.dirname(fileURLToPath(import.meta.url));
+const repoDir = path.resolve(benchDir, "../..");
+const webDir = path.join(repoDir, "web");
+const webModules = path.join(webDir, "node_modules");
+const requireFromWeb = createRequire(path.join(webDir, "package.json"));
+const { chromium } = requireFromWeb("playwright-core");
+const { build } = await import(pathToFileURL(requireFromWeb.resolve("vite")).href);
+const { startServer } = await import(pathToFileURL(path.join(webDir, "e2e/lib/server.mjs")).href);
+const { makePdf } = await import(pathToFileURL(path.join(webDir, "e2e/lib/pdfFixtures.mjs")).href);
+
+const runsIndex = process.argv.indexOf("--runs");
+const runs = runsIndex > 0 ? Number(process.argv[runsIndex + 1]) : 3;
+const viewportSize = { width: 1000, height: 800 };
+const outDir = path.join(tmpdir(), "varek-bench-reader");
+
+if (!existsSync(path.join(webDir, "dist", "index.html"))) {
+  console.error("web/dist is missing: run `npx vite build` in web/ first (the engine's support data come from it)");
+  process.exit(1);
+}
+
+// The pages live outside web/, so their own bare imports are pointed at web's packages.
+await build({
+  configFile: false,
+  root: path.join(benchDir, "pages"),
+  base: "/bench/",
+  logLevel: "warn",
+  publicDir: false,
+  resolve: { alias: [{ find: /^(react|react-dom|pdfjs-dist)(\/.*)?$/, replacement: `${webModules}/$1$2` }] },
+  build: {
+    outDir,
+    emptyOutDir: true,
+    target: "es2022",
+    rollupOptions: { input: ["ours.html", "theirs.html"].map((name) => path.join(benchDir, "pages", name)) },
+  },
+});
+
+const pdf = makePdf({ pages: Array.from({ length: 1000 }, (_, i) => ({ width: 612, height: 792, text: `Page ${i + 1} of the benchmark book` })) });
+const base64 = Buffer.from(pdf).toString("base64");
+
+const server = await startServer({ "/": path.join(webDir, "dist"), "/bench/": outDir });
+const browser = await chromium.launch({
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync", "--enable-precise-memory-info"],
+});
+
+async function measure(viewerName, startPage) {
+  const context = await browser.newContext({ viewport: viewportSize });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(`${server.origin}/bench/${viewerName}.html`);
+  await page.waitForFunction(() => document.body.dataset.ready === "true");
+  const firstPageMs = await page.evaluate(async ([b64, at]) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    return window.benchViewer.open(bytes, at);
+  }, [base64, startPage]);
+  let scroll = null;
+  if (startPage === 1) {
+    // One viewport height per frame from the top to the end, sampling canvases still holding
+    // pixels and the JS heap after each frame.
+    scroll = await page.evaluate(async () => {
+      const scroller = window.benchViewer.scroller();
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const heap = () => performance.memory.usedJSHeapSize;
+      const liveCanvases = () => [...document.querySelectorAll("canvas")].filter((c) => c.width > 0 && c.height > 0).length;
+      let mostCanvases = liveCanvases();
+      let peakHeap = heap();
+      const startHeap = heap();
+      const started = performance.now();
+      while (scroller.scrollTop + scroller.clientHeight < scroller.scrollHeight - 2) {
+        scroller.scrollTop += scroller.clientHeight;
+        await frame();
+        mostCanvases = Math.max(mostCanvases, liveCanvases());
+        peakHeap = Math.max(peakHeap, heap());
+      }
+      const scrollMs = performance.now() - started;
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      return { mostCanvases, endCanvases: liveCanvases(), startHeap, peakHeap, scrollMs };
+    });
+    // What the page still holds once garbage is collected: memory stays flat when this is close to
+    // the heap right after opening.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("HeapProfiler.collectGarbage");
+    scroll.endHeap = (await cdp.send("Runtime.getHeapUsage")).usedSize;
+  }
+  await context.close();
+  if (errors.length) throw new Error(`${viewerName}: ${errors.join("; ")}`);
+  return { firstPageMs, scroll };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const mb = (bytes) => (bytes / 1_048_576).toFixed(1);
+const results = {};
+const viewers = ["ours", "theirs"];
+try {
+  // One discarded round warms the browser's caches (the engine's worker above all) for both; then
+  // the viewers take turns, so that neither profits from running second.
+  for (const viewer of viewers) await measure(viewer, 1);
+  const samples = Object.fromEntries(viewers.map((viewer) => [viewer, { atStart: [], atMiddle: [] }]));
+  for (let i = 0; i < runs; i++) {
+    for (const viewer of viewers) {
+      samples[viewer].atStart.push(await measure(viewer, 1));
+      samples[viewer].atMiddle.push(await measure(viewer, 500));
+    }
+  }
+  for (const viewer of viewers) {
+    const { atStart, atMiddle } = samples[viewer];
+    results[viewer] = {
+      firstPageMs: median(atStart.map((r) => r.firstPageMs)),
+      page500Ms: median(atMiddle.map((r) => r.firstPageMs)),
+      mostCanvases: Math.max(...atStart.map((r) => r.scroll.mostCanvases)),
+      endCanvases: Math.max(...atStart.map((r) => r.scroll.endCanvases)),
+      openHeapMB: mb(median(atStart.map((r) => r.scroll.startHeap))),
+      peakHeapMB: mb(median(atStart.map((r) => r.scroll.peakHeap))),
+      heapGrowthMB: mb(median(atStart.map((r) => r.scroll.peakHeap - r.scroll.startHeap))),
+      endHeapMB: mb(median(atStart.map((r) => r.scroll.endHeap))),
+      scrollMs: Math.round(median(atStart.map((r) => r.scroll.scrollMs))),
+    };
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
+
+const rows = [
+  ["first page rendered, opened at page 1 (ms, median)", "firstPageMs"],
+  ["page 500 rendered, opened at page 500 (ms, median)", "page500Ms"],
+  ["live canvases while scrolling end to end (most)", "mostCanvases"],
+  ["live canvases after the scroll", "endCanvases"],
+  ["JS heap once page 1 is shown (MB, median)", "openHeapMB"],
+  ["peak JS heap while scrolling (MB, median)", "peakHeapMB"],
+  ["peak heap growth over the scroll (MB, median)", "heapGrowthMB"],
+  ["JS heap after the scroll and a full collection (MB, median)", "endHeapMB"],
+  ["scroll end to end, one screen a frame (ms, median)", "scrollMs"],
+];
+console.log(`| measure (${runs} runs, ${viewportSize.width}×${viewportSize.height}) | reader view | pdf.js PDFViewer |`);
+console.log("|---|---|---|");
+for (const [label, key] of rows) {
+  const format = (value) => (typeof value === "number" && !Number.isInteger(value) ? value.toFixed(0) : value);
+  console.log(`| ${label} | ${format(results.ours[key])} | ${format(results.theirs[key])} |`);
+}
+const resultsDir = path.join(tmpdir(), "varek-bench-results");
+mkdirSync(resultsDir, { recursive: true });
+writeFileSync(path.join(resultsDir, "reader.json"), JSON.stringify(results, null, 2));
