@@ -75,6 +75,13 @@ test("scrolling end to end keeps mounted pages and live canvases bounded", async
   const samples = await t.page.evaluate(async () => {
     const viewport = document.querySelector(".pdf-viewport");
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    // A page that stays mounted must never lose its drawing because the reader scrolled.
+    let redrawn = 0;
+    new MutationObserver((records) => {
+      for (const r of records) {
+        if (r.target.classList?.contains("pdf-page") && r.oldValue?.includes("rendered") && !r.target.classList.contains("rendered")) redrawn++;
+      }
+    }).observe(viewport, { subtree: true, attributes: true, attributeFilter: ["class"], attributeOldValue: true });
     let mostPages = 0;
     let mostCanvases = 0;
     while (viewport.scrollTop + viewport.clientHeight < viewport.scrollHeight - 2) {
@@ -85,8 +92,9 @@ test("scrolling end to end keeps mounted pages and live canvases bounded", async
       mostCanvases = Math.max(mostCanvases, [...document.querySelectorAll("canvas")].filter((c) => c.width > 0).length);
     }
     await new Promise((resolve) => setTimeout(resolve, 300));
-    return { mostPages, mostCanvases, last: document.querySelector(".pdf-page:last-of-type")?.dataset.page };
+    return { mostPages, mostCanvases, redrawn };
   });
+  assert.equal(samples.redrawn, 0, "pages were drawn again while scrolling");
   assert.ok(samples.mostPages <= 5, `up to ${samples.mostPages} pages were mounted`);
   assert.ok(samples.mostCanvases <= 5, `up to ${samples.mostCanvases} canvases were live`);
   // The scroll events were the reader's, so the end of the book is the stored page.
@@ -197,6 +205,31 @@ test("Ctrl+wheel zooms from the size shown and the text layer keeps the canvas's
   assert.ok(Math.abs(sizes.text / (sizes.page / 612) - 213) < 15, `text span ${sizes.text} px`);
 });
 
+test("wheel steps of one frame are stored as one zoom change, and the page's own zoom is prevented", async (t) => {
+  await openReader(t, nine, { id: "wheel", progress: { fit: "custom", zoom: 1 } });
+  await rendered(t, 1);
+  const result = await t.page.evaluate(() => {
+    const viewport = document.querySelector(".pdf-viewport");
+    const before = window.readerTest.progressChanges.length;
+    const events = [-100, -100, -100, 100, -100].map(
+      (deltaY) => new WheelEvent("wheel", { deltaY, ctrlKey: true, bubbles: true, cancelable: true }),
+    );
+    for (const event of events) viewport.dispatchEvent(event);
+    return new Promise((resolve) =>
+      requestAnimationFrame(() =>
+        requestAnimationFrame(() =>
+          resolve({
+            prevented: events.every((e) => e.defaultPrevented),
+            changes: window.readerTest.progressChanges.slice(before).map((p) => p.zoom),
+          }),
+        ),
+      ),
+    );
+  });
+  assert.ok(result.prevented);
+  assert.deepEqual(result.changes, [1.3]);
+});
+
 test("selecting the text layer gives the page's text and rectangles on that page", async (t) => {
   await openReader(t, nine, { id: "select", progress: { page: 2 } });
   await rendered(t, 2);
@@ -212,4 +245,27 @@ test("selecting the text layer gives the page's text and rectangles on that page
   assert.match(reports[0].text, /^Page 2 reads quiet/);
   assert.ok(reports[0].rects.length >= 1);
   for (const rect of reports[0].rects) for (const v of Object.values(rect)) assert.ok(v >= 0 && v <= 1);
+});
+
+test("a converted document mounts every page, scales its text and goes to a page", async (t) => {
+  const textPages = Array.from({ length: 6 }, (_, i) => `<h2>Chapter ${i + 1}</h2>${"<p>Quiet words on a page.</p>".repeat(30)}`);
+  await openReader(t, "", { id: "text", textPages });
+  await t.page.waitForSelector('.text-page[data-page="6"]');
+  assert.equal(await t.page.$$eval(".text-page", (pages) => pages.length), 6);
+  assert.equal(await t.page.$(".fit-choice"), null);
+  await t.page.click('button[aria-label="Zoom in"]');
+  assert.equal(await t.page.textContent(".zoom-value"), "110%");
+  assert.equal(await t.page.$eval(".text-page", (p) => getComputedStyle(p).fontSize), "18.7px");
+  await t.page.evaluate(() => window.dispatchEvent(new CustomEvent("reader:page", { detail: 4 })));
+  await settle(t);
+  assert.equal((await stored(t, "text")).page, 4);
+  const offset = await t.page.evaluate(() => {
+    const viewport = document.querySelector(".pdf-viewport").getBoundingClientRect();
+    return document.querySelector('.page-slot[data-slot="4"]').getBoundingClientRect().top - viewport.top;
+  });
+  assert.ok(Math.abs(offset - 24) <= 1, `page 4 starts ${offset} px below the top`);
+  await t.page.mouse.move(500, 500);
+  await t.page.mouse.wheel(0, 120);
+  await settle(t);
+  assert.equal((await stored(t, "text")).page, 4);
 });

@@ -14,6 +14,8 @@ interface OpenOptions {
   title?: string;
   // Used when no position of this book is saved yet.
   progress?: Partial<ReadingProgress>;
+  // A converted document's pages instead of the PDF.
+  textPages?: string[];
 }
 
 type Report = { kind: "select"; page: number; text: string; rects: PageRect[] } | { kind: "capture"; page: number; rect?: PageRect } | { kind: string };
@@ -24,7 +26,8 @@ const root = createRoot(document.getElementById("root")!);
 async function openReader(base64: string, options: OpenOptions): Promise<number> {
   await translator.changeLanguage("en");
   const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  const pdf = await openPdf(bytes);
+  const textPages = options.textPages ?? [];
+  const pdf = textPages.length > 0 ? null : await openPdf(bytes);
   const progress: ReadingProgress = {
     page: 1,
     offset: 0,
@@ -41,7 +44,7 @@ async function openReader(base64: string, options: OpenOptions): Promise<number>
     tags: [],
     hash: options.id,
     size: bytes.length,
-    pageCount: pdf.numPages,
+    pageCount: pdf ? pdf.numPages : textPages.length,
     cover: "",
     addedAt: new Date().toISOString(),
     lastOpenedAt: "",
@@ -58,7 +61,7 @@ async function openReader(base64: string, options: OpenOptions): Promise<number>
         key={book.id}
         book={book}
         pdf={pdf}
-        textPages={[]}
+        textPages={textPages}
         outline={[]}
         area={area}
         showSearch={false}
@@ -75,14 +78,23 @@ async function openReader(base64: string, options: OpenOptions): Promise<number>
       />,
     );
   render();
-  return pdf.numPages;
+  return book.pageCount;
 }
 
 function progressOf(id: string): ReadingProgress | undefined {
   return useAppStore.getState().books.find((book) => book.id === id)?.progress;
 }
 
-const readerTest = { openReader, progressOf, reports };
+// Each stored change of a progress record, for tests that count store writes.
+const progressChanges: ReadingProgress[] = [];
+useAppStore.subscribe((state, previous) => {
+  for (const book of state.books) {
+    const before = previous.books.find((b) => b.id === book.id);
+    if (before && before.progress !== book.progress) progressChanges.push(book.progress);
+  }
+});
+
+const readerTest = { openReader, progressOf, reports, progressChanges };
 
 declare global {
   interface Window {
