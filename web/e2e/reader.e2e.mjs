@@ -247,6 +247,31 @@ test("selecting the text layer gives the page's text and rectangles on that page
   for (const rect of reports[0].rects) for (const v of Object.values(rect)) assert.ok(v >= 0 && v <= 1);
 });
 
+test("in area mode a drag over a page captures its rectangle, a click captures nothing", async (t) => {
+  await openReader(t, nine, { id: "area", progress: { page: 2, mode: "single" } });
+  await rendered(t, 2);
+  await t.page.click('button[aria-label="Select an area"]');
+  await t.page.waitForSelector(".capture-layer");
+  assert.ok(await t.page.isVisible("text=Drag across a page to capture an area. Esc to cancel."));
+  const box = await (await t.page.$('.pdf-page[data-page="2"]')).boundingBox();
+  await t.page.mouse.click(box.x + 50, box.y + 50);
+  await t.page.mouse.move(box.x + box.width * 0.1, box.y + box.height * 0.2);
+  await t.page.mouse.down();
+  await t.page.mouse.move(box.x + box.width * 0.3, box.y + box.height * 0.25, { steps: 5 });
+  assert.ok(await t.page.isVisible(".capture-selection"));
+  await t.page.mouse.up();
+  const captures = await t.page.evaluate(() => window.readerTest.reports.filter((r) => r.kind === "capture"));
+  assert.equal(captures.length, 1);
+  assert.equal(captures[0].page, 2);
+  const expected = { x: 0.1, y: 0.2, width: 0.2, height: 0.05 };
+  for (const key of Object.keys(expected)) assert.ok(Math.abs(captures[0].rect[key] - expected[key]) < 0.01, `${key}: ${captures[0].rect[key]}`);
+  assert.equal(await t.page.$(".capture-selection"), null);
+  // Text selection is ignored in area mode.
+  assert.equal((await t.page.evaluate(() => window.readerTest.reports.filter((r) => r.kind === "select"))).length, 0);
+  await t.page.click('.area-notice button');
+  assert.equal(await t.page.$(".capture-layer"), null);
+});
+
 test("a converted document mounts every page, scales its text and goes to a page", async (t) => {
   const textPages = Array.from({ length: 6 }, (_, i) => `<h2>Chapter ${i + 1}</h2>${"<p>Quiet words on a page.</p>".repeat(30)}`);
   await openReader(t, "", { id: "text", textPages });

@@ -200,6 +200,15 @@ export function ReaderView(props: ReaderViewProps) {
     send({ type: "topsChanged" });
   }, [pdfTops, send]);
 
+  // Converted pages change height as fonts arrive or the text size changes: their slots moved.
+  useEffect(() => {
+    const stage = textStageRef.current;
+    if (isPdf || !stage) return;
+    const observer = new ResizeObserver(() => send({ type: "topsChanged" }));
+    observer.observe(stage);
+    return () => observer.disconnect();
+  }, [isPdf, send]);
+
   // --- Measuring ---------------------------------------------------------------------------------
   useLayoutEffect(() => {
     const element = viewportRef.current;
