@@ -1,9 +1,10 @@
 // Builds the web interface into dist/, which the host packs into its executable.
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { shippedFonts } from "./fontAssets";
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), shippedFonts()],
   base: "/",
   publicDir: "public",
   build: {
