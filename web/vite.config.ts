@@ -2,9 +2,10 @@
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import { shippedFonts } from "./fontAssets";
+import { pdfAssets } from "./pdfAssets.js";
 
 export default defineConfig({
-  plugins: [react(), shippedFonts()],
+  plugins: [react(), shippedFonts(), pdfAssets()],
   base: "/",
   publicDir: "public",
   build: {
