@@ -1,0 +1,27 @@
+// Converts the bytes of a Word, Markdown or text file into sanitised HTML.
+
+import { Marked } from "marked";
+import { decodeText } from "./decodeText";
+import { sanitizeHtml } from "./sanitize";
+import { textToHtml } from "./textToHtml";
+
+// A private instance, so that options set elsewhere on the shared parser never change a book.
+const markdown = new Marked({ gfm: true });
+
+async function docxToHtml(bytes: Uint8Array): Promise<string> {
+  // The converter is large and only Word files need it: load it on first use as its own module.
+  const mammoth = await import("mammoth");
+  const copy = bytes.slice().buffer;
+  // The browser build reads `arrayBuffer`, the Node build `buffer`; both accept the same bytes.
+  const input = { arrayBuffer: copy, buffer: copy } as unknown as Parameters<typeof mammoth.convertToHtml>[0];
+  const result = await mammoth.convertToHtml(input);
+  return result.value;
+}
+
+export async function documentToHtml(format: string, bytes: Uint8Array): Promise<string> {
+  let html: string;
+  if (format === "docx") html = await docxToHtml(bytes);
+  else if (format === "md") html = markdown.parse(decodeText(bytes), { async: false });
+  else html = textToHtml(decodeText(bytes));
+  return sanitizeHtml(html);
+}
