@@ -76,7 +76,16 @@ async function readChapter(item: ManifestItem, archive: EpubArchive): Promise<Ep
   for (const element of Array.from(body.querySelectorAll("[id]"))) {
     element.setAttribute("data-anchor", element.getAttribute("id") ?? "");
   }
-  return { href: item.href, html: body.innerHTML };
+  return { href: item.href, html: innerHtml(body) };
+}
+
+// The HTML serialisation of the body's content. The XML one would write an empty element without a
+// namespace as "<a id="x"/>", which the HTML parser reads as an open tag swallowing the rest.
+function innerHtml(body: Element): string {
+  if (body.ownerDocument.contentType === "text/html") return body.innerHTML;
+  const target = document.implementation.createHTMLDocument("");
+  for (const child of Array.from(body.childNodes)) target.body.append(target.importNode(child, true));
+  return target.body.innerHTML;
 }
 
 async function readCover(opf: Document, manifest: ReadonlyMap<string, ManifestItem>, archive: EpubArchive): Promise<Blob | undefined> {
