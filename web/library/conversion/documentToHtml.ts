@@ -2,7 +2,7 @@
 
 import { Marked } from "marked";
 import { decodeText } from "./decodeText";
-import { sanitizeHtml } from "./sanitize";
+import { sanitizeHtml, sanitizeToNodes } from "./sanitize";
 import { textToHtml } from "./textToHtml";
 
 // A private instance, so that options set elsewhere on the shared parser never change a book.
@@ -18,10 +18,17 @@ async function docxToHtml(bytes: Uint8Array): Promise<string> {
   return result.value;
 }
 
+async function convert(format: string, bytes: Uint8Array): Promise<string> {
+  if (format === "docx") return docxToHtml(bytes);
+  if (format === "md") return markdown.parse(decodeText(bytes), { async: false });
+  return textToHtml(decodeText(bytes));
+}
+
 export async function documentToHtml(format: string, bytes: Uint8Array): Promise<string> {
-  let html: string;
-  if (format === "docx") html = await docxToHtml(bytes);
-  else if (format === "md") html = markdown.parse(decodeText(bytes), { async: false });
-  else html = textToHtml(decodeText(bytes));
-  return sanitizeHtml(html);
+  return sanitizeHtml(await convert(format, bytes));
+}
+
+/** What `documentToHtml` gives, as parsed nodes: for pagination without a second parse. */
+export async function documentToNodes(format: string, bytes: Uint8Array): Promise<DocumentFragment> {
+  return sanitizeToNodes(await convert(format, bytes));
 }

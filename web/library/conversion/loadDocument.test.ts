@@ -4,6 +4,7 @@
 import { describe, expect, it } from "vitest";
 import { buildDocx, wordParagraph } from "../testing/zipFixtures";
 import { documentToHtml } from "./documentToHtml";
+import { paginateHtml } from "./paginate";
 import { loadDocument } from "./loadDocument";
 
 const utf8 = (text: string) => new TextEncoder().encode(text);
@@ -95,5 +96,21 @@ describe("loadDocument", () => {
     const doc = await loadDocument("txt", utf8(lines));
     expect(doc.pages.length).toBeGreaterThan(3);
     expect(doc.pages[0].startsWith("<p>Line 0 ")).toBe(true);
+  });
+});
+
+describe("loadDocument pages", () => {
+  // loadDocument paginates the sanitiser's nodes directly; the pages must be those of the text path.
+  const books: [string, string][] = [
+    ["plain paragraphs", `${"word ".repeat(400)}\n\n${"x".repeat(2000)}\n\n"quoted" & <b>`],
+    ["nested containers", `<div>${"<p>" + "a".repeat(800) + "</p>"}<section><p>${"b".repeat(900)}</p><p>c</p></section></div>\n\nafter`],
+    ["hostile markup", `<img src=x onerror=alert(1)><svg><script>1</script></svg><form><p>in form</p></form><noscript><p title="</noscript><img src=x onerror=alert(1)>"></p></noscript>`],
+    ["tables, rules and pictures", `| a | b |\n|---|---|\n| 1 | 2 |\n\n---\n\n![p](data:image/png;base64,AAAA)\n\n&nbsp;`],
+    ["loose text and comments", `text <!-- c --> <i>x</i>\n\n<!-- only a comment -->`],
+  ];
+  it.each(books)("are those of the text path: %s", async (_name, md) => {
+    const bytes = utf8(md);
+    const doc = await loadDocument("md", bytes);
+    expect(doc.pages).toEqual(paginateHtml(await documentToHtml("md", bytes)));
   });
 });

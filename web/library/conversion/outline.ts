@@ -9,10 +9,14 @@ function parseHtml(html: string): Document {
   return new DOMParser().parseFromString(html, "text/html");
 }
 
+// A page without this text holds no h1 to h3; most pages have none, and parsing is the cost.
+const headingTag = /<h[1-3]/i;
+
 /** One entry for each h1 to h3 of the pages, at most 400; `offset` is added to every page number. */
 export function headingsOutline(pages: readonly string[], offset = 0): OutlineEntry[] {
   const entries: OutlineEntry[] = [];
   for (let i = 0; i < pages.length && entries.length < outlineLimit; i++) {
+    if (!headingTag.test(pages[i])) continue;
     for (const heading of Array.from(parseHtml(pages[i]).querySelectorAll("h1, h2, h3"))) {
       const title = (heading.textContent ?? "").replace(/\s+/g, " ").trim();
       if (title === "") continue;

@@ -42,10 +42,15 @@ function blockMarkup(node: Node): string | undefined {
 
 export function paginateHtml(html: string, budget: number = pageBudget): string[] {
   const body = new DOMParser().parseFromString(`<body>${html}</body>`, "text/html").body;
+  return paginateNodes(body.childNodes, budget);
+}
+
+/** Pagination of nodes already parsed (the children of a body or a fragment). */
+export function paginateNodes(nodes: ArrayLike<Node>, budget: number = pageBudget): string[] {
   const pages: string[] = [];
   let page = "";
   let weight = 0;
-  for (const child of Array.from(body.childNodes)) {
+  for (const child of Array.from(nodes)) {
     for (const block of flattenBlocks(child, budget)) {
       const markup = blockMarkup(block);
       if (markup === undefined) continue;

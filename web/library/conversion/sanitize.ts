@@ -15,11 +15,14 @@ const linkTags = new Set(["a", "area"]);
 let purifier: Purifier | undefined;
 
 // Browsers ignore ASCII white space and control characters inside a URL, so "java\nscript:" and
-// " https:" are read as a scheme.
-function compact(value: string): string {
-  return Array.from(value)
-    .filter((c) => c.charCodeAt(0) > 0x20 && (c.charCodeAt(0) < 0x7f || c.charCodeAt(0) > 0x9f))
-    .join("");
+// " https:" are read as a scheme. Only the start decides; data URLs can be megabytes long.
+function compact(value: string, length = 64): string {
+  let out = "";
+  for (let i = 0; i < value.length && out.length < length; i++) {
+    const code = value.charCodeAt(i);
+    if (code > 0x20 && (code < 0x7f || code > 0x9f)) out += value[i];
+  }
+  return out;
 }
 
 /** Whether a URL value points outside the document: any scheme (but data: for a picture) or "//host". */
@@ -52,7 +55,7 @@ function makePurifier(): Purifier {
     const isLink = linkTags.has(node.nodeName.toLowerCase()) || name === "xlink:href";
     if (name === "srcset") {
       // Candidates are separated by commas, which data URLs contain too: keep only plain relative lists.
-      if (/[:\\]|\/\//.test(compact(value))) data.keepAttr = false;
+      if (/[:\\]|\/\//.test(compact(value, value.length))) data.keepAttr = false;
       return;
     }
     if (leavesBook(value, !isLink)) data.keepAttr = false;
@@ -63,4 +66,13 @@ function makePurifier(): Purifier {
 export function sanitizeHtml(html: string): string {
   purifier ??= makePurifier();
   return purifier.sanitize(html, sanitizeSettings);
+}
+
+/**
+ * The same cleaning, answered as nodes of an inert document instead of text, so that pagination
+ * need not parse the whole book a second time.
+ */
+export function sanitizeToNodes(html: string): DocumentFragment {
+  purifier ??= makePurifier();
+  return purifier.sanitize(html, { ...sanitizeSettings, RETURN_DOM_FRAGMENT: true }) ?? new DocumentFragment();
 }

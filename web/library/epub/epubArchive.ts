@@ -4,6 +4,16 @@ import JSZip from "jszip";
 import { imageTypeOf } from "./epubPaths";
 import type { ManifestItem } from "./epubTypes";
 
+type NativeBase64 = Uint8Array & { toBase64?: () => string };
+
+// The platform's own encoder where it has one: several times faster than the archive reader's.
+async function base64Of(file: JSZip.JSZipObject): Promise<string> {
+  if (typeof (Uint8Array.prototype as NativeBase64).toBase64 === "function") {
+    return ((await file.async("uint8array")) as NativeBase64).toBase64!();
+  }
+  return file.async("base64");
+}
+
 export class EpubArchive {
   private readonly dataUrls = new Map<string, Promise<string>>();
   private typesByHref = new Map<string, string>();
@@ -45,7 +55,7 @@ export class EpubArchive {
     let url = this.dataUrls.get(path);
     if (!url) {
       const file = this.zip.file(path);
-      url = file ? file.async("base64").then((b64) => `data:${this.mediaType(path)};base64,${b64}`) : Promise.resolve("");
+      url = file ? base64Of(file).then((b64) => `data:${this.mediaType(path)};base64,${b64}`) : Promise.resolve("");
       this.dataUrls.set(path, url);
     }
     return url;
