@@ -105,6 +105,7 @@ describe("sanitizeHtml", () => {
       (r) => Array.from(r.querySelectorAll("a")).map((a) => `${a.getAttribute("href")}|${a.getAttribute("data-anchor") ?? ""}`).join(" "), "#note1|ref1 ch2.xhtml#x|"],
     ["right-to-left text with its direction", `<p dir="rtl">ياخشىمۇسىز</p>`, (r) => r.querySelector("p")?.getAttribute("dir"), "rtl"],
     ["a relative picture path", `<img src="images/a.png">`, (r) => r.querySelector("img")?.getAttribute("src"), "images/a.png"],
+    ["text that mentions url( in an alt text", `<img src="${pixel}" alt="see url(https://example.com)">`, (r) => r.querySelector("img")?.getAttribute("alt"), "see url(https://example.com)"],
     ["a same-document svg reference", `<svg><rect fill="url(#g)"/></svg>`, (r) => r.querySelector("rect")?.getAttribute("fill"), "url(#g)"],
   ];
 

@@ -11,6 +11,7 @@ const sanitizeSettings = {
 // Attributes whose value the page would fetch or follow.
 const urlAttributes = new Set(["src", "srcset", "poster", "background", "href", "xlink:href", "action", "formaction", "data"]);
 const linkTags = new Set(["a", "area"]);
+const svgNamespace = "http://www.w3.org/2000/svg";
 
 let purifier: Purifier | undefined;
 
@@ -34,7 +35,7 @@ function leavesBook(value: string, allowData: boolean): boolean {
   return !(allowData && scheme[1].toLowerCase() === "data");
 }
 
-// CSS references in presentation attributes (fill="url(...)") may name another document.
+// CSS references in SVG presentation attributes (fill="url(...)") may name another document.
 function hasExternalCssUrl(value: string): boolean {
   return /url\s*\(\s*['"]?\s*(?!#)/i.test(value);
 }
@@ -47,7 +48,7 @@ function makePurifier(): Purifier {
   instance.addHook("uponSanitizeAttribute", (node, data) => {
     const name = data.attrName.toLowerCase();
     const value = data.attrValue;
-    if (hasExternalCssUrl(value)) {
+    if (node.namespaceURI === svgNamespace && hasExternalCssUrl(value)) {
       data.keepAttr = false;
       return;
     }
