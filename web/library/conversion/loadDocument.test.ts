@@ -2,7 +2,7 @@
 // Loading Word, Markdown and text books: conversion, sanitising, pages, outline and title.
 
 import { describe, expect, it } from "vitest";
-import { buildDocx, wordParagraph } from "../testing/zipFixtures";
+import { buildDocx, wordLink, wordParagraph } from "../testing/zipFixtures";
 import { documentToHtml } from "./documentToHtml";
 import { paginateHtml } from "./paginate";
 import { loadDocument } from "./loadDocument";
@@ -41,6 +41,14 @@ describe("documentToHtml for Word files", () => {
   it("converts paragraphs and headings", async () => {
     const docx = await buildDocx(wordParagraph("Bab bir", "Heading1") + wordParagraph("Text & more"));
     expect(await documentToHtml("docx", docx)).toBe("<h1>Bab bir</h1><p>Text &amp; more</p>");
+  });
+
+  it("keeps the text of hostile links but not their targets", async () => {
+    const docx = await buildDocx(wordLink("script", "rId7") + wordLink("remote", "rId8"), { rId7: "javascript:alert(1)", rId8: "https://evil.example/" });
+    const html = await documentToHtml("docx", docx);
+    expect(html).toContain("script");
+    expect(html).toContain("remote");
+    expect(html).not.toMatch(/javascript:|https:/);
   });
 
   it("leaves the caller's bytes untouched", async () => {

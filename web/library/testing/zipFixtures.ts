@@ -68,10 +68,15 @@ export async function buildEpub(options: {
 }
 
 const wordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const relNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-/** A minimal Word document whose body is the given WordprocessingML. */
-export async function buildDocx(bodyXml: string): Promise<Uint8Array> {
+/** A minimal Word document whose body is the given WordprocessingML; `links` maps relationship ids to external targets. */
+export async function buildDocx(bodyXml: string, links: Record<string, string> = {}): Promise<Uint8Array> {
+  const relationships = Object.entries(links)
+    .map(([id, target]) => `<Relationship Id="${id}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="${target}" TargetMode="External"/>`)
+    .join("");
   return zipOf({
+    "word/_rels/document.xml.rels": `<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">${relationships}</Relationships>`,
     "[Content_Types].xml":
       `<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">` +
       `<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>` +
@@ -80,10 +85,14 @@ export async function buildDocx(bodyXml: string): Promise<Uint8Array> {
     "_rels/.rels":
       `<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">` +
       `<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>`,
-    "word/document.xml": `<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="${wordNs}"><w:body>${bodyXml}</w:body></w:document>`,
+    "word/document.xml": `<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="${wordNs}" xmlns:r="${relNs}"><w:body>${bodyXml}</w:body></w:document>`,
   });
 }
 
 /** A Word paragraph, optionally with a paragraph style such as "Heading1". */
 export const wordParagraph = (text: string, style?: string) =>
   `<w:p>${style ? `<w:pPr><w:pStyle w:val="${style}"/></w:pPr>` : ""}<w:r><w:t xml:space="preserve">${text}</w:t></w:r></w:p>`;
+
+/** A Word paragraph holding a hyperlink through the given relationship id. */
+export const wordLink = (text: string, relationshipId: string) =>
+  `<w:p><w:hyperlink r:id="${relationshipId}"><w:r><w:t>${text}</w:t></w:r></w:hyperlink></w:p>`;
