@@ -102,7 +102,12 @@ async function docxBook(size: number): Promise<Uint8Array> {
 }
 
 async function measure(name: string, format: ConvertedFormat, bytes: Uint8Array, runs = 3): Promise<Measurement> {
-  let pages = (await loadDocument(format, bytes)).pages.length; // warm-up
+  const first = await loadDocument(format, bytes); // warm-up
+  // A book whose pictures were lost would be measured doing less than the real work.
+  if (format === "epub" && !first.pages.some((p) => p.includes(`src="data:image/jpeg;base64,`))) {
+    throw new Error("EPUB pictures were not inlined");
+  }
+  let pages = first.pages.length;
   const runsMs: number[] = [];
   for (let i = 0; i < runs; i++) {
     const start = performance.now();
