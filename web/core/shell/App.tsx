@@ -1,0 +1,330 @@
+// The root component: lays out the window, holds the unstored interface state, runs the
+// application-wide effects in order and mounts the panels and dialogs that the slots supply.
+import { X } from "lucide-react";
+import { useEffect, useRef, useState, type DragEvent } from "react";
+import { isDesktopHost } from "../framework";
+import { useAppStore } from "../store";
+import { AppHeader } from "./AppHeader";
+import { applyAppearance } from "./appearance";
+import { BusyPill } from "./BusyPill";
+import { handleCloseRequest } from "./closeRequest";
+import { DropOverlay } from "./DropOverlay";
+import { carriesFiles, createDropTracker } from "./fileDrop";
+import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles } from "./filePickers";
+import { LoadingPanel } from "./LoadingPanel";
+import { startReadingClock } from "./readingClock";
+import { showToast, usePasswordPrompt } from "./shellState";
+import type { Book } from "../records";
+import type { LoadedBookDocument, ShellSlots } from "./slots";
+import { StatusBar } from "./StatusBar";
+import { isDarkTheme } from "./themeToggle";
+import { Toast } from "./Toast";
+import { useT } from "./translate";
+import { WelcomeScreen } from "./WelcomeScreen";
+
+type DialogFlag = "about" | "settings" | "statistics" | "designs" | "wordBook" | "focusTimer";
+
+export interface AppProps {
+  slots?: ShellSlots;
+}
+
+const noDialogs: Record<DialogFlag, boolean> = {
+  about: false,
+  settings: false,
+  statistics: false,
+  designs: false,
+  wordBook: false,
+  focusTimer: false,
+};
+
+export function App({ slots = {} }: AppProps) {
+  const t = useT();
+  const activeId = useAppStore((state) => state.activeId);
+  const activeBook = useAppStore((state) => state.books.find((book) => book.id === state.activeId));
+  const language = useAppStore((state) => state.preferences.language);
+  const theme = useAppStore((state) => state.preferences.theme);
+  const reducedMotion = useAppStore((state) => state.preferences.reducedMotion);
+  const setActive = useAppStore((state) => state.setActive);
+  const passwordPrompt = usePasswordPrompt((state) => state.prompt);
+
+  const [loaded, setLoaded] = useState<LoadedBookDocument | null>(null);
+  const [libraryVisible, setLibraryVisible] = useState(true);
+  const [focusMode, setFocusMode] = useState(false);
+  const [showSearch, setShowSearch] = useState(false);
+  const [area, setArea] = useState(false);
+  const [dialogs, setDialogs] = useState(noDialogs);
+  const [dropping, setDropping] = useState(false);
+  const [editedBook, setEditedBook] = useState<Book | null>(null);
+  const [addingShelf, setAddingShelf] = useState(false);
+
+  const importInput = useRef<HTMLInputElement>(null);
+  const restoreInput = useRef<HTMLInputElement>(null);
+  const libraryButton = useRef<HTMLButtonElement>(null);
+  const dropTracker = useRef(createDropTracker());
+  const loadStarted = useRef(false);
+  const slotsRef = useRef(slots);
+  slotsRef.current = slots;
+
+  const open = (flag: DialogFlag) => setDialogs((current) => ({ ...current, [flag]: true }));
+  const close = (flag: DialogFlag) => setDialogs((current) => ({ ...current, [flag]: false }));
+  const importFiles = (files: File[]) => {
+    if (files.length > 0) void slotsRef.current.import?.importFiles(files);
+  };
+
+  useEffect(() => {
+    registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
+    return () => registerFilePickers({ importInput: null, restoreInput: null });
+  }, []);
+
+  // 1. load
+  useEffect(() => {
+    if (loadStarted.current) return;
+    loadStarted.current = true;
+    useAppStore
+      .getState()
+      .initialize()
+      .catch(() => showToast("storageError", true));
+  }, []);
+
+  // 2. appearance
+  useEffect(
+    () => applyAppearance({ language, theme, reducedMotion }, t("appTitle")),
+    [language, theme, reducedMotion, t],
+  );
+
+  // 3. reading clock, event flushes and, inside the desktop host, the close request
+  useEffect(() => {
+    const stopClock = startReadingClock({ store: useAppStore.getState });
+    let stopped = false;
+    let removeCloseHandler: (() => void) | undefined;
+    const loadWindow = slotsRef.current.loadCurrentWindow;
+    if (isDesktopHost && loadWindow) {
+      void loadWindow()
+        .then((window) =>
+          window.onCloseRequested((event) =>
+            handleCloseRequest(event, {
+              flush: () => useAppStore.getState().flush(),
+              trayEnabled: () => useAppStore.getState().preferences.tray === true,
+              window,
+              onFailure: () => showToast("storageError", true),
+            }),
+          ),
+        )
+        .then((remove) => {
+          if (stopped) remove();
+          else removeCloseHandler = remove;
+        })
+        .catch(() => {});
+    }
+    return () => {
+      stopped = true;
+      stopClock();
+      removeCloseHandler?.();
+    };
+  }, []);
+
+  // 4. reminders, 5. achievements and 6. tray mount here with their folders.
+
+  // 7. open the active book
+  useEffect(() => {
+    setArea(false);
+    setShowSearch(false);
+    setLoaded(null);
+    const book = activeId === null ? undefined : useAppStore.getState().books.find((b) => b.id === activeId);
+    const opener = slotsRef.current.import;
+    if (!book || !opener) return;
+    let superseded = false;
+    const release = opener.openActiveBook({
+      book,
+      loaded: (document) => {
+        if (!superseded && document.bookId === book.id) setLoaded(document);
+      },
+      superseded: () => superseded,
+    });
+    return () => {
+      superseded = true;
+      release?.();
+    };
+  }, [activeId]);
+
+  // 8. keyboard shortcuts mount here with the reader.
+
+  const onDragEnter = (event: DragEvent) => {
+    if (!carriesFiles(event.dataTransfer)) return;
+    event.preventDefault();
+    setDropping(dropTracker.current.enter());
+  };
+  const onDragOver = (event: DragEvent) => {
+    if (carriesFiles(event.dataTransfer)) event.preventDefault();
+  };
+  const onDragLeave = (event: DragEvent) => {
+    if (!carriesFiles(event.dataTransfer)) return;
+    setDropping(dropTracker.current.leave());
+  };
+  const onDrop = (event: DragEvent) => {
+    event.preventDefault();
+    setDropping(dropTracker.current.drop());
+    importFiles(Array.from(event.dataTransfer?.files ?? []));
+  };
+
+  const leaveToWelcome = () => {
+    setActive(null);
+    setFocusMode(false);
+  };
+  const retryOpen = () => {
+    const id = activeId;
+    setActive(null);
+    setTimeout(() => setActive(id), 0);
+  };
+  const hideLibrary = () => {
+    setLibraryVisible(false);
+    libraryButton.current?.focus();
+  };
+
+  const {
+    LibraryPanel,
+    ReaderView,
+    PasswordDialog,
+    AboutDialog,
+    SettingsDialog,
+    StatisticsDialog,
+    DesignsDialog,
+    WordBookDialog,
+    FocusTimer,
+    EditBookDialog,
+    AddShelfDialog,
+  } = slots;
+  const documentLoaded =
+    loaded !== null &&
+    activeBook !== undefined &&
+    loaded.bookId === activeBook.id &&
+    (loaded.pdf !== undefined || (loaded.textPages?.length ?? 0) > 0);
+
+  let mainContent;
+  if (activeBook && documentLoaded && ReaderView) {
+    mainContent = (
+      <ReaderView
+        key={activeBook.id}
+        book={activeBook}
+        pdf={loaded.pdf ?? null}
+        textPages={loaded.textPages ?? []}
+        outline={loaded.outline ?? []}
+        area={area}
+        showSearch={showSearch}
+        onSearch={setShowSearch}
+        onArea={setArea}
+        onFocus={() => setFocusMode((on) => !on)}
+        onTimer={() => open("focusTimer")}
+      />
+    );
+  } else if (activeId !== null) {
+    mainContent = <LoadingPanel onRetry={retryOpen} />;
+  } else {
+    mainContent = (
+      <WelcomeScreen
+        onChoose={openFilePicker}
+        onSample={slots.import ? () => void slots.import?.importSample() : undefined}
+        onLanguage={SettingsDialog ? () => open("settings") : undefined}
+        habits={slots.habits}
+      />
+    );
+  }
+
+  return (
+    <div
+      className={focusMode ? "app focus-mode" : "app"}
+      onDragEnter={onDragEnter}
+      onDragOver={onDragOver}
+      onDragLeave={onDragLeave}
+      onDrop={onDrop}
+    >
+      <input
+        ref={importInput}
+        type="file"
+        multiple
+        hidden
+        accept={slots.import?.acceptedFileTypes}
+        aria-label={t("choosePdf")}
+        onChange={(event) => importFiles(takeChosenFiles(event.currentTarget))}
+      />
+      <input
+        ref={restoreInput}
+        type="file"
+        hidden
+        accept=".json,application/json"
+        aria-label={t("restore")}
+        onChange={(event) => {
+          const [file] = takeChosenFiles(event.currentTarget);
+          if (file) void slotsRef.current.runRestore?.(file);
+        }}
+      />
+
+      {!focusMode && (
+        <AppHeader
+          isDarkTheme={isDarkTheme}
+          onBrand={leaveToWelcome}
+          onDesigns={DesignsDialog ? () => open("designs") : undefined}
+          onWordBook={WordBookDialog ? () => open("wordBook") : undefined}
+          onStatistics={StatisticsDialog ? () => open("statistics") : undefined}
+          onSettings={SettingsDialog ? () => open("settings") : undefined}
+          onAbout={AboutDialog ? () => open("about") : undefined}
+          library={
+            LibraryPanel
+              ? { visible: libraryVisible, onToggle: () => setLibraryVisible((v) => !v), buttonRef: libraryButton }
+              : undefined
+          }
+        />
+      )}
+
+      <main className="workspace">
+        {LibraryPanel && libraryVisible && !focusMode && (
+          <LibraryPanel
+            onHide={hideLibrary}
+            onAdd={openFilePicker}
+            onEdit={(book) => setEditedBook({ ...book })}
+            onOpen={(id) => setActive(id)}
+            onAddShelf={() => setAddingShelf(true)}
+          />
+        )}
+        <div className="main-panel">{mainContent}</div>
+      </main>
+
+      {!focusMode && (
+        <StatusBar habits={slots.habits} onStatistics={StatisticsDialog ? () => open("statistics") : undefined} />
+      )}
+
+      {focusMode && (
+        <button type="button" className="exit-focus" aria-label={t("exitFocus")} title={t("exitFocus")} onClick={() => setFocusMode(false)}>
+          <X size={20} aria-hidden="true" />
+        </button>
+      )}
+      {dropping && <DropOverlay />}
+      <BusyPill />
+      <Toast />
+
+      {AboutDialog && dialogs.about && <AboutDialog onClose={() => close("about")} />}
+      {SettingsDialog && dialogs.settings && (
+        <SettingsDialog
+          onClose={() => close("settings")}
+          onAbout={() => setDialogs((current) => ({ ...current, settings: false, about: true }))}
+          onRestore={openRestorePicker}
+        />
+      )}
+      {FocusTimer && dialogs.focusTimer && <FocusTimer onClose={() => close("focusTimer")} />}
+      {DesignsDialog && dialogs.designs && <DesignsDialog onClose={() => close("designs")} />}
+      {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
+      {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}
+      {PasswordDialog && passwordPrompt && (
+        <PasswordDialog
+          wrong={passwordPrompt.wrong}
+          onSubmit={passwordPrompt.resolve}
+          onCancel={() => passwordPrompt.reject(new Error("CANCELED"))}
+        />
+      )}
+      {EditBookDialog && editedBook && (
+        <EditBookDialog book={editedBook} onChange={setEditedBook} onClose={() => setEditedBook(null)} />
+      )}
+      {AddShelfDialog && addingShelf && <AddShelfDialog onClose={() => setAddingShelf(false)} />}
+    </div>
+  );
+}

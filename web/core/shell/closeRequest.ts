@@ -1,0 +1,34 @@
+// Closing the main window inside the desktop host: the close is held back, pending writes are
+// flushed, then the window hides (tray on) or is destroyed; a failure keeps it open with a toast.
+
+export interface CloseRequestEvent {
+  preventDefault(): void;
+}
+
+/** The page's own window, as the framework's window module gives it. */
+export interface ShellWindow {
+  hide(): Promise<void>;
+  destroy(): Promise<void>;
+  /** Registers the close-request handler; resolves with its remover. */
+  onCloseRequested(handler: (event: CloseRequestEvent) => void | Promise<void>): Promise<() => void>;
+}
+
+export interface CloseRequestDeps {
+  flush(): Promise<void>;
+  /** Whether the tray keeps the program running (read when the request comes). */
+  trayEnabled(): boolean;
+  window: ShellWindow;
+  /** Told when the data could not be saved; the window then stays open. */
+  onFailure(): void;
+}
+
+export async function handleCloseRequest(event: CloseRequestEvent, deps: CloseRequestDeps): Promise<void> {
+  event.preventDefault();
+  try {
+    await deps.flush();
+    if (deps.trayEnabled()) await deps.window.hide();
+    else await deps.window.destroy();
+  } catch {
+    deps.onFailure();
+  }
+}

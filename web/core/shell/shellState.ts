@@ -1,0 +1,86 @@
+// The shell's unstored interface state that any screen may change: the one toast and the busy pill.
+import { create } from "zustand";
+import type { TextKey } from "../i18n/i18n";
+
+export interface ToastMessage {
+  /** Translated when drawn, so a language change re-words a visible toast. */
+  key: TextKey;
+  error: boolean;
+  /** Changes on every call, so the same text shown twice still restarts. */
+  serial: number;
+}
+
+interface ShellState {
+  toast: ToastMessage | null;
+  /** Translation key of the long operation in progress; empty when none. */
+  busyKey: TextKey | "";
+}
+
+export const toastDuration = 4500;
+
+export const useShellStore = create<ShellState>()(() => ({ toast: null, busyKey: "" }));
+
+let toastTimer: ReturnType<typeof setTimeout> | undefined;
+let serial = 0;
+
+/** Shows the key's text in the toast, replacing the one shown; it goes 4,500 ms after the last call. */
+export function showToast(key: TextKey, error = false): void {
+  if (toastTimer !== undefined) clearTimeout(toastTimer);
+  serial += 1;
+  useShellStore.setState({ toast: { key, error, serial } });
+  toastTimer = setTimeout(dismissToast, toastDuration);
+}
+
+export function dismissToast(): void {
+  if (toastTimer !== undefined) clearTimeout(toastTimer);
+  toastTimer = undefined;
+  useShellStore.setState({ toast: null });
+}
+
+/** Sets the busy pill's key; the most recent start wins and the first end ("") clears it. */
+export function setBusyKey(key: TextKey | ""): void {
+  useShellStore.setState({ busyKey: key });
+}
+
+/** Shows `key` in the busy pill while `work` runs. */
+export async function whileBusy<T>(key: TextKey, work: () => Promise<T>): Promise<T> {
+  setBusyKey(key);
+  try {
+    return await work();
+  } finally {
+    setBusyKey("");
+  }
+}
+
+/** A pending password question of a PDF opening; one slot. */
+export interface PasswordPrompt {
+  wrong: boolean;
+  resolve(password: string): void;
+  reject(error: Error): void;
+}
+
+export const usePasswordPrompt = create<{ prompt: PasswordPrompt | null }>()(() => ({ prompt: null }));
+
+/**
+ * Asks for a password through the shell's password dialog; resolves with the typed text and rejects
+ * with "CANCELED" when the dialog is closed. A new question replaces (cancels) an open one.
+ */
+export function promptPassword(wrong: boolean): Promise<string> {
+  usePasswordPrompt.getState().prompt?.reject(new Error("CANCELED"));
+  return new Promise<string>((resolve, reject) => {
+    const settle = () => usePasswordPrompt.setState({ prompt: null });
+    usePasswordPrompt.setState({
+      prompt: {
+        wrong,
+        resolve: (password) => {
+          settle();
+          resolve(password);
+        },
+        reject: (error) => {
+          settle();
+          reject(error);
+        },
+      },
+    });
+  });
+}

@@ -1,0 +1,107 @@
+// Mount points of the shell for the parts that later folders supply (library panel, reader, import
+// pipeline, dialogs, habits). The entry script fills what exists; the shell draws nothing for the rest.
+import type { ComponentType } from "react";
+import type { Book, Stats } from "../records";
+import type { ShellWindow } from "./closeRequest";
+
+/** What an opened book hands to the reader: a PDF document or the pages of a converted one. */
+export interface LoadedBookDocument {
+  bookId: string;
+  pdf?: unknown;
+  textPages?: string[];
+  outline?: unknown[];
+}
+
+/** What the shell gives the open-book step for one active book. */
+export interface BookOpening {
+  book: Book;
+  /** Called once the document is ready; ignored when the opening has been superseded. */
+  loaded(document: LoadedBookDocument): void;
+  /** True once another book became active or the shell went away. */
+  superseded(): boolean;
+}
+
+/** The import pipeline, supplied by the library folder. */
+export interface ImportSlot {
+  /** Accept list of the import file picker. */
+  acceptedFileTypes: string;
+  /** Imports the files one after the other; never rejects (failures become toasts). */
+  importFiles(files: File[]): Promise<void>;
+  importSample(): Promise<void>;
+  /** Opens the active book's stored document; the returned function releases it. */
+  openActiveBook(opening: BookOpening): (() => void) | void;
+}
+
+export interface LibraryPanelProps {
+  onHide(): void;
+  onAdd(): void;
+  onEdit(book: Book): void;
+  onOpen(id: string): void;
+  onAddShelf(): void;
+}
+
+export interface ReaderViewProps {
+  book: Book;
+  pdf: unknown;
+  textPages: string[];
+  outline: unknown[];
+  area: boolean;
+  showSearch: boolean;
+  onSearch(open: boolean): void;
+  onArea(on: boolean): void;
+  onFocus(): void;
+  onTimer(): void;
+}
+
+export interface DialogProps {
+  onClose(): void;
+}
+
+export interface SettingsDialogProps extends DialogProps {
+  onAbout(): void;
+  onRestore(): void;
+}
+
+export type StatisticsDialogProps = DialogProps;
+
+/** The book dialog edits a copy, replaced on every change, until it is saved. */
+export interface EditBookDialogProps extends DialogProps {
+  book: Book;
+  onChange(book: Book): void;
+}
+
+export interface PasswordDialogProps {
+  wrong: boolean;
+  onSubmit(password: string): void;
+  onCancel(): void;
+}
+
+/** Reading-habit figures shown by the welcome screen and the status bar. */
+export interface HabitsSlot {
+  /** Current streak in days for the statistics, as of `today`. */
+  currentStreak(stats: Stats, today: Date): number;
+  /** Seconds of reading left in the book; 0 when unknown. */
+  estimateSecondsLeft(book: Book, stats: Stats): number;
+  /** Today's saying, or nothing; `uyghur` offers the built-in sayings. */
+  dailyQuote(today: Date, quotes: readonly string[], uyghur: boolean): string | undefined;
+}
+
+export interface ShellSlots {
+  import?: ImportSlot;
+  habits?: HabitsSlot;
+  /** Restores a backup file chosen through `openRestorePicker`. */
+  runRestore?(file: File): Promise<void>;
+  /** The framework's current window, loaded on demand inside the desktop host only. */
+  loadCurrentWindow?(): Promise<ShellWindow>;
+  LibraryPanel?: ComponentType<LibraryPanelProps>;
+  ReaderView?: ComponentType<ReaderViewProps>;
+  PasswordDialog?: ComponentType<PasswordDialogProps>;
+  AboutDialog?: ComponentType<DialogProps>;
+  SettingsDialog?: ComponentType<SettingsDialogProps>;
+  StatisticsDialog?: ComponentType<StatisticsDialogProps>;
+  DesignsDialog?: ComponentType<DialogProps>;
+  WordBookDialog?: ComponentType<DialogProps>;
+  FocusTimer?: ComponentType<DialogProps>;
+  EditBookDialog?: ComponentType<EditBookDialogProps>;
+  AddShelfDialog?: ComponentType<DialogProps>;
+}

@@ -1,0 +1,11 @@
+// The entry script: runs the start-up steps in their order and hands the shell the parts of the
+// interface that exist. Each later panel, dialog or pipeline is added to `slots` here.
+import "../core/i18n/i18n"; // the three tables and the translator, in Uyghur
+import "../core/store"; // AppStore with its defaults
+import "../library/pdf/engine"; // the PDF engine's worker source
+import { startShell } from "../core/shell/start";
+import type { ShellSlots } from "../core/shell/slots";
+
+const slots: ShellSlots = {};
+
+startShell(slots);
