@@ -5,7 +5,9 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { importSlot } from "../library/import";
+import { PasswordDialog } from "../library/PasswordDialog";
 
-const slots: ShellSlots = {};
+const slots: ShellSlots = { import: importSlot, PasswordDialog };
 
 startShell(slots);

@@ -316,6 +316,7 @@ export function App({ slots = {} }: AppProps) {
       {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}
       {PasswordDialog && passwordPrompt && (
         <PasswordDialog
+          key={passwordPrompt.serial}
           wrong={passwordPrompt.wrong}
           onSubmit={passwordPrompt.resolve}
           onCancel={() => passwordPrompt.reject(new Error("CANCELED"))}
