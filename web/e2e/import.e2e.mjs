@@ -17,7 +17,7 @@ import {
   waitForLibrary,
   waitForToast,
   waitUntilIdle,
-} from "./lib/library.mjs";
+} from "./lib/importing.mjs";
 
 const texts = {
   unsupported: "Unsupported file. Varek opens PDF, EPUB, Word (.docx), Markdown (.md) and text (.txt) files.",
