@@ -1,0 +1,117 @@
+// The value-reading rules of the typed mirror and the compact JSON text of its JSON columns.
+#include "varek/host/record_values.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace varek::host {
+namespace {
+
+const nlohmann::json kNull;
+
+// Shortest text that reads back as the same double, written as JSON wants it: no "+" and no
+// leading zeros in the exponent ("1e-7", "1e21").
+void append_real(std::string& out, double value) {
+  if (!std::isfinite(value)) {  // cannot come out of a parse; JSON has no form for it
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  auto e = text.find('e');
+  if (e == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += text.substr(0, e + 1);
+  std::size_t digits = e + 1;
+  if (text[digits] == '-') out += text[digits++];
+  if (text[digits] == '+') ++digits;
+  while (digits + 1 < text.size() && text[digits] == '0') ++digits;
+  out += text.substr(digits);
+}
+
+void append_compact(std::string& out, const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::object: {
+      // nlohmann keeps members in a std::map whose string compare is unsigned: byte order.
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.items()) {
+        if (!first) out += ',';
+        first = false;
+        out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += ':';
+        append_compact(out, member);
+      }
+      out += '}';
+      return;
+    }
+    case nlohmann::json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& element : value) {
+        if (!first) out += ',';
+        first = false;
+        append_compact(out, element);
+      }
+      out += ']';
+      return;
+    }
+    case nlohmann::json::value_t::number_float:
+      append_real(out, value.get<double>());
+      return;
+    default:
+      out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      return;
+  }
+}
+
+}  // namespace
+
+const nlohmann::json& field(const nlohmann::json& record, std::string_view name) {
+  if (!record.is_object()) return kNull;
+  auto found = record.find(name);
+  return found == record.end() ? kNull : *found;
+}
+
+std::string text_or_empty(const nlohmann::json& value) {
+  return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+std::optional<std::string> text_or_null(const nlohmann::json& value) {
+  if (!value.is_string()) return std::nullopt;
+  return value.get<std::string>();
+}
+
+std::optional<std::int64_t> integer_or_null(const nlohmann::json& value) {
+  // The reader keeps "3.0" and "1e3" as floating numbers and integers beyond 64 bits as well.
+  if (value.is_number_unsigned()) {
+    auto number = value.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(number);
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  return std::nullopt;
+}
+
+std::optional<double> real_or_null(const nlohmann::json& value) {
+  if (!value.is_number()) return std::nullopt;
+  return value.get<double>();
+}
+
+std::int64_t flag(const nlohmann::json& value) {
+  return value.is_boolean() && value.get<bool>() ? 1 : 0;
+}
+
+std::string compact_json(const nlohmann::json& value) {
+  std::string out;
+  append_compact(out, value);
+  return out;
+}
+
+}  // namespace varek::host
