@@ -15,7 +15,7 @@ std::error_code last_error() { return std::error_code(errno, std::generic_catego
 
 // Closes the descriptor on every way out.
 class FileDescriptor {
-public:
+ public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
@@ -30,13 +30,14 @@ public:
     return ::close(fd) == 0 ? std::error_code() : last_error();
   }
 
-private:
+ private:
   int fd_;
 };
 
 }  // namespace
 
-Error file_error(std::string_view operation, const std::filesystem::path& path, std::error_code code) {
+Error file_error(std::string_view operation, const std::filesystem::path& path,
+                 std::error_code code) {
   return make_error(std::string(operation) + " " + path.string() + ": " + code.message());
 }
 

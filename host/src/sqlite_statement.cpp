@@ -11,11 +11,16 @@ Error sqlite_error(sqlite3* connection) { return make_error(sqlite3_errmsg(conne
 
 const char* storage_class_name(int type) {
   switch (type) {
-    case SQLITE_INTEGER: return "an integer";
-    case SQLITE_FLOAT: return "a real number";
-    case SQLITE_BLOB: return "a blob";
-    case SQLITE_NULL: return "NULL";
-    default: return "text";
+    case SQLITE_INTEGER:
+      return "an integer";
+    case SQLITE_FLOAT:
+      return "a real number";
+    case SQLITE_BLOB:
+      return "a blob";
+    case SQLITE_NULL:
+      return "NULL";
+    default:
+      return "text";
   }
 }
 
@@ -23,8 +28,8 @@ const char* storage_class_name(int type) {
 
 Result<Statement> Statement::prepare(sqlite3* connection, std::string_view sql) {
   sqlite3_stmt* statement = nullptr;
-  int code = sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &statement,
-                                nullptr);
+  int code =
+      sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
   if (code != SQLITE_OK) {
     Error error = sqlite_error(connection);
     sqlite3_finalize(statement);

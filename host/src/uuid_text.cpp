@@ -77,8 +77,9 @@ Result<std::string> parse_uuid(std::string_view text) {
       return read_digits(text, 0, true);
     case 38:
       if (text.front() != '{' || text.back() != '}') {
-        return make_error("invalid UUID: a 38-character id must be a hyphenated UUID between "
-                          "`{` and `}`");
+        return make_error(
+            "invalid UUID: a 38-character id must be a hyphenated UUID between "
+            "`{` and `}`");
       }
       return read_digits(text.substr(1, 36), 1, true);
     case 45:

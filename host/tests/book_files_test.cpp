@@ -77,10 +77,10 @@ TEST(BookFiles, ContentCheck) {
 }
 
 TEST(BookFiles, EveryIdFormNamesTheLowerCaseFile) {
-  const char* forms[] = {
-      "0B7E5B4A-1C2D-4E3F-8A9B-0C1D2E3F4A5B", "0b7e5b4a1c2d4e3f8a9b0c1d2e3f4a5b",
-      "{0b7e5b4a-1c2d-4e3f-8a9b-0c1d2e3f4a5b}", "URN:uuid:0b7e5b4a-1c2d-4e3f-8a9b-0c1d2e3f4a5b",
-      "0b7e5b4a-1c2d-4e3f-8a9b-0c1d2e3f4a5b"};
+  const char* forms[] = {"0B7E5B4A-1C2D-4E3F-8A9B-0C1D2E3F4A5B", "0b7e5b4a1c2d4e3f8a9b0c1d2e3f4a5b",
+                         "{0b7e5b4a-1c2d-4e3f-8a9b-0c1d2e3f4a5b}",
+                         "URN:uuid:0b7e5b4a-1c2d-4e3f-8a9b-0c1d2e3f4a5b",
+                         "0b7e5b4a-1c2d-4e3f-8a9b-0c1d2e3f4a5b"};
   TempFolder folder;
   FixedAppPaths app(folder.path());
   const auto books = folder.path() / "books";
@@ -90,7 +90,8 @@ TEST(BookFiles, EveryIdFormNamesTheLowerCaseFile) {
     Bytes data = bytes_of("%PDF-version " + std::to_string(++version));
     ASSERT_TRUE(file_put(app, put_form, data, "pdf").has_value());
     EXPECT_EQ(names_in(books), std::vector<std::string>{std::string(kId) + ".pdf"});
-    EXPECT_EQ(book_file_path(app, put_form)->string(), (books / (std::string(kId) + ".pdf")).string());
+    EXPECT_EQ(book_file_path(app, put_form)->string(),
+              (books / (std::string(kId) + ".pdf")).string());
     for (const char* get_form : forms) {
       SCOPED_TRACE(std::string("read as ") + get_form);
       auto got = file_get(app, get_form);
@@ -122,7 +123,8 @@ TEST(BookFiles, StoreReadReplaceDelete) {
   EXPECT_TRUE(file_delete(app, kId).has_value()) << "deleting a missing file is no error";
   auto missing = file_get(app, kId);
   ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error_text(), "cannot open " + book_file.string() + ": No such file or directory");
+  EXPECT_EQ(missing.error_text(),
+            "cannot open " + book_file.string() + ": No such file or directory");
 }
 
 TEST(BookFiles, LeftoverPendingFileIsReused) {
@@ -207,7 +209,8 @@ TEST(BookFiles, FileSystemFailuresKeepTheOlderFile) {
   ASSERT_FALSE(put.has_value());
   EXPECT_NE(put.error_text().find("cannot rename"), std::string::npos) << put.error_text();
   EXPECT_EQ(read_file(pending), bytes_of("%PDF-new"));
-  EXPECT_EQ(file_get(app, kId).error_text(), "cannot read " + book_file.string() + ": Is a directory");
+  EXPECT_EQ(file_get(app, kId).error_text(),
+            "cannot read " + book_file.string() + ": Is a directory");
   auto removed = file_delete(app, kId);
   ASSERT_FALSE(removed.has_value());
   EXPECT_EQ(removed.error_text(), "cannot remove " + book_file.string() + ": Is a directory");

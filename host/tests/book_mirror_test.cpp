@@ -90,8 +90,8 @@ TEST(BookMirror, ReadingRulesOfEachColumn) {
       {"size as text: NULL", "/size", "\"12\"", "SELECT file_size FROM books", "NULL"},
       {"size at the 64-bit limit", "/size", "9223372036854775807", "SELECT file_size FROM books",
        "int:9223372036854775807"},
-      {"size beyond 64 bits: NULL", "/size", "9223372036854775808",
-       "SELECT file_size FROM books", "NULL"},
+      {"size beyond 64 bits: NULL", "/size", "9223372036854775808", "SELECT file_size FROM books",
+       "NULL"},
       {"pageCount missing: NULL", "/pageCount", nullptr, "SELECT page_count FROM books", "NULL"},
       {"tags missing: null", "/tags", nullptr, "SELECT tags FROM books", "text:null"},
       {"tags compact and sorted", "/tags", R"({ "b" : 1, "a" : [1.0, "é"] })",
@@ -208,10 +208,11 @@ TEST(BookMirror, RefusedPutLeavesTheEarlierVersion) {
     ASSERT_TRUE(put_book(app, kOtherBookId, other).has_value());
     const std::string earlier = full_book().dump();
     ASSERT_TRUE(store_put(app.db(), "books", kBookId, earlier).has_value());
-    const char* mirror = "SELECT (SELECT group_concat(title || is_favorite) FROM books), "
-                         "(SELECT group_concat(current_page) FROM reading_progress), "
-                         "(SELECT group_concat(id) FROM bookmarks), "
-                         "(SELECT group_concat(id) FROM highlights)";
+    const char* mirror =
+        "SELECT (SELECT group_concat(title || is_favorite) FROM books), "
+        "(SELECT group_concat(current_page) FROM reading_progress), "
+        "(SELECT group_concat(id) FROM bookmarks), "
+        "(SELECT group_concat(id) FROM highlights)";
     auto mirror_before = app.rows(mirror);
 
     json record = full_book();
@@ -287,8 +288,7 @@ TEST(BookMirror, UpdateKeepsOneRowAndItsPlace) {
   changed["title"] = "Yengi";
   ASSERT_TRUE(put_book(app, kBookId, changed).has_value());
   EXPECT_EQ(app.count("books"), 2);
-  EXPECT_EQ(app.rows("SELECT title FROM books ORDER BY rowid"),
-            (Rows{{"text:Yengi"}, {"text:"}}));
+  EXPECT_EQ(app.rows("SELECT title FROM books ORDER BY rowid"), (Rows{{"text:Yengi"}, {"text:"}}));
   EXPECT_EQ(app.cell(std::string("SELECT current_page FROM reading_progress WHERE book_id='") +
                      kBookId + "'"),
             "int:7");
@@ -308,11 +308,16 @@ TEST(SnapshotMirror, ColumnsAndForeignKey) {
   const Case cases[] = {
       {"snapshot of a stored book",
        R"({"id":"s1","bookId":")" + book + R"(","page":4,"image":"data:,","createdAt":"c"})",
-       nullptr, {{"text:" + book, "int:4", "text:c", "NULL", "NULL", "NULL"}}},
-      {"no bookId", R"({"id":"s1","page":4.5})", nullptr,
+       nullptr,
+       {{"text:" + book, "int:4", "text:c", "NULL", "NULL", "NULL"}}},
+      {"no bookId",
+       R"({"id":"s1","page":4.5})",
+       nullptr,
        {{"NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}},
-      {"bookId naming no stored book", R"({"id":"s1","bookId":")" + std::string(kOtherBookId) +
-       R"("})", "FOREIGN KEY constraint failed", {}},
+      {"bookId naming no stored book",
+       R"({"id":"s1","bookId":")" + std::string(kOtherBookId) + R"("})",
+       "FOREIGN KEY constraint failed",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,8 +352,8 @@ TEST(BookMirror, DeletingABookCascades) {
     const char* table;
     int rows;
   };
-  const Case cases[] = {{"books", 1},     {"reading_progress", 1}, {"bookmarks", 0},
-                        {"highlights", 0}, {"snapshots", 1}};
+  const Case cases[] = {
+      {"books", 1}, {"reading_progress", 1}, {"bookmarks", 0}, {"highlights", 0}, {"snapshots", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
     EXPECT_EQ(app.count(c.table), c.rows);

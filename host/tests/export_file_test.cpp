@@ -42,8 +42,8 @@ TEST(ExportFile, OnlyChosenPathsAreWritten) {
        "# Notes"},
       {"a relative path", "notes.md", "evil",
        "refused to export to \"notes.md\"" + refused.substr(1), ""},
-      {"a chosen path whose folder is gone", missing_folder.string(), "png", "cannot create " +
-       missing_folder.string() + ": No such file or directory", ""},
+      {"a chosen path whose folder is gone", missing_folder.string(), "png",
+       "cannot create " + missing_folder.string() + ": No such file or directory", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,8 +15,7 @@ TEST(RecordValues, CompactJson) {
     const char* compact;
   };
   const Case cases[] = {
-      {"annotation rects, keys sorted",
-       R"([{"x": 0.5, "y": 0.25, "width": 0.1, "height": 0.02}])",
+      {"annotation rects, keys sorted", R"([{"x": 0.5, "y": 0.25, "width": 0.1, "height": 0.02}])",
        R"([{"height":0.02,"width":0.1,"x":0.5,"y":0.25}])"},
       {"keys in byte order, non-ASCII after ASCII", R"({"é":1,"z":2,"Z":3,"a":{"b":[],"a":{}}})",
        R"({"Z":3,"a":{"a":{},"b":[]},"z":2,"é":1})"},

@@ -135,10 +135,9 @@ TEST(Schema, SecondStartLeavesEveryRow) {
   AppDb app;
   ASSERT_TRUE(store_put(app.db(), "books", book_id, book).has_value());
   ASSERT_TRUE(store_put(app.db(), "settings", "preferences", R"({"language":"ug"})").has_value());
-  ASSERT_TRUE(
-      store_put(app.db(), "snapshots", "s1", R"({"bookId":")" + book_id + R"(","page":1})")
-          .has_value());
-  const char* everything[] = {"SELECT * FROM books", "SELECT * FROM reading_progress",
+  ASSERT_TRUE(store_put(app.db(), "snapshots", "s1", R"({"bookId":")" + book_id + R"(","page":1})")
+                  .has_value());
+  const char* everything[] = {"SELECT * FROM books",     "SELECT * FROM reading_progress",
                               "SELECT * FROM bookmarks", "SELECT * FROM highlights",
                               "SELECT * FROM snapshots", "SELECT * FROM settings"};
   std::vector<std::vector<std::vector<std::string>>> before;

@@ -23,7 +23,7 @@ namespace varek::host::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
-public:
+ public:
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "varek-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
@@ -37,7 +37,7 @@ public:
   TempFolder& operator=(const TempFolder&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
-private:
+ private:
   std::filesystem::path path_;
 };
 
@@ -53,7 +53,7 @@ inline sqlite3* open_connection(const std::filesystem::path& file, int busy_ms =
 
 // app.db in a temporary folder with the schema applied, behind DbState as the commands get it.
 class AppDb {
-public:
+ public:
   explicit AppDb(int busy_ms = 5000) : file_(folder_.path() / "app.db") { open(busy_ms); }
   DbState& db() { return *db_; }
   const std::filesystem::path& file() const { return file_; }
@@ -73,7 +73,7 @@ public:
     return std::stoi(cell("SELECT count(*) FROM " + table).substr(4));
   }
 
-private:
+ private:
   void open(int busy_ms) {
     sqlite3* connection = open_connection(file_, busy_ms);
     auto applied = apply_app_schema(connection);
@@ -89,13 +89,16 @@ private:
 // A column value with its storage class: "NULL", "int:12", "real:0.5" or "text:abc".
 inline std::string cell_text(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL: return "NULL";
-    case SQLITE_INTEGER: return "int:" + std::to_string(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: return "real:" + compact_json(sqlite3_column_double(statement, column));
+    case SQLITE_NULL:
+      return "NULL";
+    case SQLITE_INTEGER:
+      return "int:" + std::to_string(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+      return "real:" + compact_json(sqlite3_column_double(statement, column));
     default:
-      return "text:" + std::string(reinterpret_cast<const char*>(
-                                       sqlite3_column_text(statement, column)),
-                                   sqlite3_column_bytes(statement, column));
+      return "text:" +
+             std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                         sqlite3_column_bytes(statement, column));
   }
 }
 
@@ -109,7 +112,8 @@ inline std::vector<std::vector<std::string>> query_rows(sqlite3* connection,
   }
   while (sqlite3_step(statement) == SQLITE_ROW) {
     std::vector<std::string> row;
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) row.push_back(cell_text(statement, i));
+    for (int i = 0; i < sqlite3_column_count(statement); ++i)
+      row.push_back(cell_text(statement, i));
     result.push_back(std::move(row));
   }
   sqlite3_finalize(statement);
@@ -127,26 +131,27 @@ inline std::vector<std::vector<std::string>> AppDb::rows(const std::string& sql)
 
 // A data folder that the test names, or the lookup failure of a system without one.
 class FixedAppPaths : public framework::AppPaths {
-public:
-  explicit FixedAppPaths(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {}
+ public:
+  explicit FixedAppPaths(std::optional<std::filesystem::path> folder)
+      : folder_(std::move(folder)) {}
   Result<std::filesystem::path> app_data_dir() const override {
     if (!folder_) return make_error("unknown path");
     return *folder_;
   }
 
-private:
+ private:
   std::optional<std::filesystem::path> folder_;
 };
 
 // The paths "returned by the save dialog" in this test.
 class GrantedPaths : public framework::SaveGrants {
-public:
+ public:
   explicit GrantedPaths(std::set<std::filesystem::path> paths) : paths_(std::move(paths)) {}
   bool was_chosen(const std::filesystem::path& path) const override {
     return paths_.count(path) > 0;
   }
 
-private:
+ private:
   std::set<std::filesystem::path> paths_;
 };
 

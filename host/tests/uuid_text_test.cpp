@@ -37,8 +37,7 @@ TEST(UuidText, RefusedForms) {
     const char* error;
   };
   const Case cases[] = {
-      {"too short", "abc",
-       "invalid UUID length: expected 32, 36, 38 or 45 characters, found 3"},
+      {"too short", "abc", "invalid UUID length: expected 32, 36, 38 or 45 characters, found 3"},
       {"empty", "", "invalid UUID length: expected 32, 36, 38 or 45 characters, found 0"},
       {"letter beyond f", "0b7e5b4a-1c2d-4e3f-8a9b-0c1d2e3f4a5g",
        "invalid UUID character: expected a hexadecimal digit, found `g` at 36"},

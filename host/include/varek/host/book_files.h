@@ -20,7 +20,6 @@ Result<void> check_book_content(const std::optional<std::string>& format, const 
 
 // app_data_dir/books/<canonical lower-case id>.pdf, whatever the format; every form of one UUID
 // names the same file. Creates nothing.
-Result<std::filesystem::path> book_file_path(const framework::AppPaths& app,
-                                             const std::string& id);
+Result<std::filesystem::path> book_file_path(const framework::AppPaths& app, const std::string& id);
 
 }  // namespace varek::host

@@ -19,6 +19,7 @@ Result<void> write_whole_file(const std::filesystem::path& path, const Bytes& da
                               Durability durability);
 
 // The system's text for an error code, with the operation and the path it concerned.
-Error file_error(std::string_view operation, const std::filesystem::path& path, std::error_code code);
+Error file_error(std::string_view operation, const std::filesystem::path& path,
+                 std::error_code code);
 
 }  // namespace varek::host

@@ -15,7 +15,7 @@ struct sqlite3_stmt;
 namespace varek::host {
 
 class Statement {
-public:
+ public:
   // Prepares the text on the connection, or answers SQLite's error text.
   static Result<Statement> prepare(sqlite3* connection, std::string_view sql);
 
@@ -41,7 +41,7 @@ public:
   // Column `index` of the current row, refused unless SQLite holds it as text.
   Result<std::string> column_text(int index);
 
-private:
+ private:
   Statement(sqlite3* connection, sqlite3_stmt* statement)
       : connection_(connection), statement_(statement) {}
   Result<void> checked(int code);
