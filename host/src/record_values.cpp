@@ -33,16 +33,44 @@ void append_real(std::string& out, double value) {
   out += text.substr(digits);
 }
 
+// JSON text of a string: quotes, backslashes and control characters escaped, everything else
+// (non-ASCII included) as it is. Parsed text is valid UTF-8 already.
+void append_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte < 0x20) {
+          out += "\\u00";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0xf];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
 void append_compact(std::string& out, const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::object: {
       // nlohmann keeps members in a std::map whose string compare is unsigned: byte order.
       out += '{';
       bool first = true;
-      for (const auto& [key, member] : value.items()) {
+      for (const auto& [key, member] : value.get_ref<const nlohmann::json::object_t&>()) {
         if (!first) out += ',';
         first = false;
-        out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        append_string(out, key);
         out += ':';
         append_compact(out, member);
       }
@@ -60,10 +88,13 @@ void append_compact(std::string& out, const nlohmann::json& value) {
       out += ']';
       return;
     }
+    case nlohmann::json::value_t::string:
+      append_string(out, value.get_ref<const std::string&>());
+      return;
     case nlohmann::json::value_t::number_float:
       append_real(out, value.get<double>());
       return;
-    default:
+    default:  // integers, true, false, null
       out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       return;
   }

@@ -23,8 +23,9 @@ TEST(RecordValues, CompactJson) {
       {"small and large exponents", "[1e-7, 1e300, 1.5e21, 0.1]", "[1e-7,1e300,1.5e21,0.1]"},
       {"integers as plain digits", "[18446744073709551615, -9223372036854775808, 0]",
        "[18446744073709551615,-9223372036854775808,0]"},
-      {"text escapes, non-ASCII kept", R"(["a\"b\n\u0001", "ئۇيغۇرچە", "\u00e9"])",
-       R"(["a\"b\n\u0001","ئۇيغۇرچە","é"])"},
+      {"text escapes, non-ASCII kept",
+       R"(["a\"b\n\u0001\t\\\/\u001f", "ئۇيغۇرچە", "\u00e9", {"k\"ey": 1}])",
+       R"(["a\"b\n\u0001\t\\/\u001f","ئۇيغۇرچە","é",{"k\"ey":1}])"},
       {"literals", "[true, false, null]", "[true,false,null]"},
   };
   for (const auto& c : cases) {
