@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace varek::host {
 namespace {
@@ -41,13 +42,27 @@ void append_string(std::string& out, std::string_view text) {
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (byte < 0x20) {
           out += "\\u00";
@@ -61,33 +76,8 @@ void append_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void append_compact(std::string& out, const nlohmann::json& value) {
+void append_scalar(std::string& out, const nlohmann::json& value) {
   switch (value.type()) {
-    case nlohmann::json::value_t::object: {
-      // nlohmann keeps members in a std::map whose string compare is unsigned: byte order.
-      out += '{';
-      bool first = true;
-      for (const auto& [key, member] : value.get_ref<const nlohmann::json::object_t&>()) {
-        if (!first) out += ',';
-        first = false;
-        append_string(out, key);
-        out += ':';
-        append_compact(out, member);
-      }
-      out += '}';
-      return;
-    }
-    case nlohmann::json::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const auto& element : value) {
-        if (!first) out += ',';
-        first = false;
-        append_compact(out, element);
-      }
-      out += ']';
-      return;
-    }
     case nlohmann::json::value_t::string:
       append_string(out, value.get_ref<const std::string&>());
       return;
@@ -97,6 +87,60 @@ void append_compact(std::string& out, const nlohmann::json& value) {
     default:  // integers, true, false, null
       out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       return;
+  }
+}
+
+// Walks the tree with an explicit stack: a record nested deeper than the thread's stack allows
+// must not bring the host down.
+void append_compact(std::string& out, const nlohmann::json& root) {
+  using object_t = nlohmann::json::object_t;
+  using array_t = nlohmann::json::array_t;
+  struct Open {
+    const nlohmann::json* container;
+    object_t::const_iterator member;
+    array_t::const_iterator element;
+    bool first;
+  };
+  std::vector<Open> open;
+  const nlohmann::json* next = &root;
+  while (true) {
+    if (next) {
+      if (next->is_object()) {
+        // nlohmann keeps members in a std::map whose string compare is unsigned: byte order.
+        out += '{';
+        open.push_back({next, next->get_ref<const object_t&>().begin(), {}, true});
+      } else if (next->is_array()) {
+        out += '[';
+        open.push_back({next, {}, next->get_ref<const array_t&>().begin(), true});
+      } else {
+        append_scalar(out, *next);
+      }
+      next = nullptr;
+    }
+    if (open.empty()) return;
+    Open& top = open.back();
+    if (top.container->is_object()) {
+      if (top.member == top.container->get_ref<const object_t&>().end()) {
+        out += '}';
+        open.pop_back();
+        continue;
+      }
+      if (!top.first) out += ',';
+      append_string(out, top.member->first);
+      out += ':';
+      next = &top.member->second;
+      ++top.member;
+    } else {
+      if (top.element == top.container->get_ref<const array_t&>().end()) {
+        out += ']';
+        open.pop_back();
+        continue;
+      }
+      if (!top.first) out += ',';
+      next = &*top.element;
+      ++top.element;
+    }
+    top.first = false;
   }
 }
 

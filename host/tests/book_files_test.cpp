@@ -2,6 +2,7 @@
 // form, replacement through "<id>.pending", and the refusals that write nothing.
 #include "varek/host/book_files.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "test_support.h"

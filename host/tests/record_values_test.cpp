@@ -35,6 +35,15 @@ TEST(RecordValues, CompactJson) {
   EXPECT_EQ(compact_json(field(json::object(), "missing")), "null");
 }
 
+TEST(RecordValues, CompactJsonOfADeeplyNestedValue) {
+  // Far deeper than a recursive walk could go on the window thread's stack.
+  constexpr std::size_t kDepth = 2'000'000;
+  std::string nested =
+      std::string(kDepth, '[') + "{ \"b\" : 1 , \"a\" : [ ] }" + std::string(kDepth, ']');
+  std::string expected = std::string(kDepth, '[') + R"({"a":[],"b":1})" + std::string(kDepth, ']');
+  EXPECT_EQ(compact_json(json::parse(nested)), expected);
+}
+
 TEST(RecordValues, IntegerOrNull) {
   struct Case {
     const char* input;
