@@ -51,7 +51,7 @@ Result<void> sync_folder(const std::filesystem::path& folder) {
 }  // namespace
 
 Result<void> check_book_content(const std::optional<std::string>& format, const Bytes& data) {
-  const std::string& name = format ? *format : std::string("pdf");
+  std::string_view name = format ? std::string_view(*format) : std::string_view("pdf");
   bool accepted = false;
   if (name == "pdf") {
     accepted = has_pdf_marker(data);
