@@ -1,10 +1,11 @@
 // Builds the web interface into dist/, which the host packs into its executable.
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { shippedFonts } from "./fontAssets";
 import { pdfAssets } from "./pdfAssets";
 
 export default defineConfig({
-  plugins: [react(), pdfAssets()],
+  plugins: [react(), shippedFonts(), pdfAssets()],
   base: "/",
   publicDir: "public",
   build: {

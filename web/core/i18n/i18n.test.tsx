@@ -101,10 +101,10 @@ describe("translator", () => {
     expect(translator.t("streakDays", { count })).toBe(text);
   });
 
-  it("fills values literally, without HTML escaping", async () => {
+  it.each(["<b>Tom & Jerry</b>", "$t(appTitle) {{page}}"])("fills the value %j in literally", async (title) => {
     await translator.changeLanguage("en");
-    expect(translator.t("removeConfirm", { title: "<b>Tom & Jerry</b>" })).toBe(
-      "Remove “<b>Tom & Jerry</b>” and its notes from this library? Your original PDF is kept.",
+    expect(translator.t("removeConfirm", { title })).toBe(
+      `Remove “${title}” and its notes from this library? Your original PDF is kept.`,
     );
   });
 

@@ -74,7 +74,7 @@ export const translator: Translator = {
   t: (key, values) => i18n.t(key, values ?? {}) as string,
   async changeLanguage(language) {
     await i18n.changeLanguage(language);
-    applyToDocument(i18n.language);
+    applyToDocument(translator.language());
   },
   language: () => (isLanguage(i18n.language) ? i18n.language : "ug"),
 };

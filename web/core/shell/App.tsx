@@ -18,7 +18,6 @@ import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book } from "../records";
 import type { LoadedBookDocument, ShellSlots } from "./slots";
 import { StatusBar } from "./StatusBar";
-import { isDarkTheme } from "./themeToggle";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
 import { WelcomeScreen } from "./WelcomeScreen";
@@ -262,7 +261,6 @@ export function App({ slots = {} }: AppProps) {
 
       {!focusMode && (
         <AppHeader
-          isDarkTheme={isDarkTheme}
           onBrand={leaveToWelcome}
           onDesigns={DesignsDialog ? () => open("designs") : undefined}
           onWordBook={WordBookDialog ? () => open("wordBook") : undefined}

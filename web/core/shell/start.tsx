@@ -6,6 +6,7 @@ import { translator } from "../i18n/i18n";
 import { setLanguageSwitcher } from "../store";
 import { App } from "./App";
 import type { ShellSlots } from "./slots";
+import "../theme/styles/index.css";
 import "./shell.css";
 
 export function startShell(slots: ShellSlots, rootElement: HTMLElement | null = document.getElementById("root")): void {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "varek/framework/permissions.h"
 #include "varek/framework/result.h"
 
 namespace varek::framework {
@@ -37,15 +38,26 @@ struct WindowSettings {
   bool minimizable = true;
   bool closable = true;
   bool decorations = true;
+  bool shadow = true;
   bool focus = true;
+  bool focusable = true;
   bool fullscreen = false;
   bool maximized = false;
+  bool transparent = false;
   bool always_on_top = false;
+  bool always_on_bottom = false;
   bool skip_taskbar = false;
+  bool content_protected = false;
+  bool visible_on_all_workspaces = false;
+  // False: the web view keeps its storage between runs.
   bool incognito = false;
+  // False: pages are served on the framework's own scheme, not an https one.
+  bool use_https_scheme = false;
   // False: a dropped file reaches the page as a drop event and the view never navigates to it.
   bool drag_drop_enabled = true;
   bool zoom_hotkeys_enabled = false;
+  bool browser_extensions_enabled = false;
+  bool general_autofill_enabled = true;
 };
 
 struct AppConfig {
@@ -100,12 +112,16 @@ struct PackagedAssets {
   std::map<std::string, std::vector<std::string>> page_script_hashes;
 };
 
-// Decides whether the page in a window may call a plugin command ("plugin:<plugin>|<command>").
+// Decides whether the page in a window may call a command. Plugin commands
+// ("plugin:<plugin>|<command>") must be granted to the calling window and page; the application's
+// own commands (no "plugin:" prefix) are not looked up and always pass.
 class AccessChecker {
 public:
   virtual ~AccessChecker() = default;
+  // page_url is the full URL of the calling page; only the application's own pages get grants.
   // Success, or the refusal text ("Command <name> not allowed by ACL").
-  virtual Result<void> check(std::string_view window_label, std::string_view command) const = 0;
+  virtual Result<void> check(std::string_view window_label, std::string_view page_url,
+                             std::string_view command) const = 0;
 };
 
 struct AppContext {
@@ -113,6 +129,7 @@ struct AppContext {
   PackagedAssets assets;
   std::optional<RgbaImage> default_window_icon;
   PackageInfo package_info;
+  PermissionCatalogue permissions;
   std::shared_ptr<const AccessChecker> access;
 };
 
