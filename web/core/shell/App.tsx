@@ -16,7 +16,7 @@ import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
 import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book } from "../records";
-import type { LoadedBookDocument, ShellSlots } from "./slots";
+import type { LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
@@ -39,6 +39,7 @@ const noDialogs: Record<DialogFlag, boolean> = {
 
 export function App({ slots = {} }: AppProps) {
   const t = useT();
+  const ready = useAppStore((state) => state.ready);
   const activeId = useAppStore((state) => state.activeId);
   const activeBook = useAppStore((state) => state.books.find((book) => book.id === state.activeId));
   const language = useAppStore((state) => state.preferences.language);
@@ -70,11 +71,6 @@ export function App({ slots = {} }: AppProps) {
   const importFiles = (files: File[]) => {
     if (files.length > 0) void slotsRef.current.import?.importFiles(files);
   };
-
-  useEffect(() => {
-    registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
-    return () => registerFilePickers({ importInput: null, restoreInput: null });
-  }, []);
 
   // 1. load
   useEffect(() => {
@@ -149,6 +145,11 @@ export function App({ slots = {} }: AppProps) {
 
   // 8. keyboard shortcuts mount here with the reader.
 
+  useEffect(() => {
+    registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
+    return () => registerFilePickers({ importInput: null, restoreInput: null });
+  }, []);
+
   const onDragEnter = (event: DragEvent) => {
     if (!carriesFiles(event.dataTransfer)) return;
     event.preventDefault();
@@ -176,6 +177,11 @@ export function App({ slots = {} }: AppProps) {
     setActive(null);
     setTimeout(() => setActive(id), 0);
   };
+  const phaseEnded = (phase: TimerPhase) => {
+    const key = phase === "work" ? "timerWorkDone" : "timerRestDone";
+    showToast(key);
+    slotsRef.current.announcePhaseEnd?.(t("focusTimer"), t(key));
+  };
   const hideLibrary = () => {
     setLibraryVisible(false);
     libraryButton.current?.focus();
@@ -191,6 +197,7 @@ export function App({ slots = {} }: AppProps) {
     DesignsDialog,
     WordBookDialog,
     FocusTimer,
+    UpdatePrompt,
     EditBookDialog,
     AddShelfDialog,
   } = slots;
@@ -301,15 +308,19 @@ export function App({ slots = {} }: AppProps) {
       <BusyPill />
       <Toast />
 
+      {UpdatePrompt && <UpdatePrompt ready={ready} />}
       {AboutDialog && dialogs.about && <AboutDialog onClose={() => close("about")} />}
       {SettingsDialog && dialogs.settings && (
         <SettingsDialog
           onClose={() => close("settings")}
           onAbout={() => setDialogs((current) => ({ ...current, settings: false, about: true }))}
           onRestore={openRestorePicker}
+          onBackup={slots.runBackup ? () => void slots.runBackup?.() : undefined}
         />
       )}
-      {FocusTimer && dialogs.focusTimer && <FocusTimer onClose={() => close("focusTimer")} />}
+      {FocusTimer && dialogs.focusTimer && (
+        <FocusTimer onWork={() => setFocusMode(true)} onPhaseEnd={phaseEnded} onClose={() => close("focusTimer")} />
+      )}
       {DesignsDialog && dialogs.designs && <DesignsDialog onClose={() => close("designs")} />}
       {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
       {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}
