@@ -39,7 +39,7 @@ function boundary(folder) {
 }
 
 export default tseslint.config(
-  { ignores: ["dist/**", "node_modules/**", "public/**"] },
+  { ignores: ["dist/**", "e2e/dist/**", "node_modules/**", "public/**"] },
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {
