@@ -2,6 +2,8 @@
 // covers, fingerprints and the engine's errors.
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
+import { readFileSync } from "node:fs";
+import path from "node:path";
 import { test } from "./lib/harness.mjs";
 import { openPdfServices, toBase64 } from "./lib/pages.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
@@ -141,4 +143,51 @@ test("placeholder and scaled covers are WebP pictures of the cover sizes", async
     };
   });
   assert.deepEqual(result, { placeholder: "image/webp 200x290", scaled: "image/webp 200x100", broken: "rejected" });
+});
+
+test("the engine's WebAssembly colour module loads from /pdf-assets/wasm/ and converts ICC colours", async (t) => {
+  await openPdfServices(t);
+  const profile = readFileSync(path.join(t.webDir, "node_modules", "pdfjs-dist", "iccs", "CGATS001Compat-v2-micro.icc"));
+  const pdf = makePdf({ pages: [{}], swatch: { profile, components: 4, color: [1, 0, 0, 0] } });
+  const pixel = await t.page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const { openPdf, renderPageToCanvas } = window.pdfServices;
+    const doc = await openPdf(bytes);
+    try {
+      const canvas = await renderPageToCanvas(doc, 1);
+      return Array.from(canvas.getContext("2d").getImageData(96, 792 - 96, 1, 1).data);
+    } finally {
+      await doc.loadingTask.destroy();
+    }
+  }, toBase64(pdf));
+  const [r, g, b] = pixel;
+  assert.ok(r < 80 && g > 120 && b > 180, `cyan swatch drawn as rgb(${r}, ${g}, ${b})`);
+  assert.deepEqual(
+    t.served().filter((request) => request.path.startsWith("/pdf-assets/wasm/")),
+    [{ path: "/pdf-assets/wasm/qcms_bg.wasm", status: 200 }],
+  );
+  const warning = t.consoleMessages.find((m) => /ICC|wasm/i.test(m.text));
+  assert.equal(warning, undefined, warning?.text);
+});
+
+test("the engine finds its character maps and standard fonts under /pdf-assets/", async (t) => {
+  await openPdfServices(t);
+  const pdf = makePdf({ font: "ZapfDingbats", pages: [{ text: "a", cjk: "中文书" }] });
+  const text = await t.page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const { openPdf, renderPageToCanvas } = window.pdfServices;
+    const doc = await openPdf(bytes);
+    try {
+      await renderPageToCanvas(doc, 1);
+      const content = await (await doc.getPage(1)).getTextContent();
+      return content.items.map((item) => item.str).join("|");
+    } finally {
+      await doc.loadingTask.destroy();
+    }
+  }, toBase64(pdf));
+  assert.ok(text.includes("中文书"), `text read through the character map: ${text}`);
+  const assets = t.served().filter((request) => request.path.startsWith("/pdf-assets/"));
+  for (const expected of ["/pdf-assets/cmaps/UniGB-UCS2-H.bcmap", "/pdf-assets/standard_fonts/FoxitDingbats.pfb"]) {
+    assert.ok(assets.some((request) => request.path === expected && request.status === 200), `${expected} not loaded: ${JSON.stringify(assets)}`);
+  }
 });

@@ -101,6 +101,8 @@ async function runTest(browser, server, entry) {
     workers.push(worker.url());
     worker.on("console", (message) => consoleMessages.push({ type: message.type(), text: message.text() }));
   });
+  const firstRequest = server.requests.length;
+  const served = () => server.requests.slice(firstRequest);
   const open = async (pathname) => {
     const response = await page.goto(server.origin + pathname, { waitUntil: "load" });
     if (!response?.ok()) throw new Error(`${pathname}: HTTP ${response?.status()}`);
@@ -108,7 +110,7 @@ async function runTest(browser, server, entry) {
   };
   try {
     await withTimeout(
-      entry.fn({ page, context, origin: server.origin, open, consoleMessages, workers, webDir }),
+      entry.fn({ page, context, origin: server.origin, open, served, consoleMessages, workers, webDir }),
       entry.timeout,
       "test",
     );
@@ -145,7 +147,14 @@ async function main() {
       .filter((name) => name.endsWith(".e2e.mjs"))
       .sort();
     for (const file of files) {
-      const tests = await collect(file, () => import(pathToFileURL(path.join(e2eDir, file)).href));
+      let tests;
+      try {
+        tests = await collect(file, () => import(pathToFileURL(path.join(e2eDir, file)).href));
+      } catch (error) {
+        results.push(false);
+        console.log(`  FAIL  ${file}: could not be loaded\n${String(error?.stack ?? error).replace(/^/gm, "        ")}`);
+        continue;
+      }
       for (const entry of tests) {
         const label = `${file.replace(/\.e2e\.mjs$/, "")} › ${entry.name}`;
         if (filter && !label.includes(filter)) continue;

@@ -63,9 +63,11 @@ async function resolveAsset(root, urlPath) {
 
 /**
  * Starts the server on a free loopback port. `mounts` maps URL prefixes (such as "/e2e/") to folders;
- * "/" is the built interface. Resolves with { origin, close }.
+ * "/" is the built interface. Resolves with { origin, requests, close }; `requests` lists every
+ * answered request as { path, status }.
  */
 export async function startServer(mounts) {
+  const requests = [];
   const entries = Object.entries(mounts)
     .map(([prefix, folder]) => [prefix, path.resolve(folder)])
     .sort((a, b) => b[0].length - a[0].length);
@@ -74,6 +76,7 @@ export async function startServer(mounts) {
       const urlPath = new URL(req.url ?? "/", "http://localhost").pathname;
       const [prefix, root] = entries.find(([p]) => urlPath.startsWith(p) || `${urlPath}/` === p);
       const file = await resolveAsset(root, "/" + urlPath.slice(prefix.length));
+      requests.push({ path: urlPath, status: file ? 200 : 404 });
       if (!file) {
         res.writeHead(404).end();
         return;
@@ -97,6 +100,7 @@ export async function startServer(mounts) {
   const { port } = server.address();
   return {
     origin: `http://127.0.0.1:${port}`,
+    requests,
     close: () =>
       new Promise((resolve) => {
         server.closeAllConnections();
