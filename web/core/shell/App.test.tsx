@@ -188,6 +188,12 @@ describe("files", () => {
     expect(document.querySelector(".drop-overlay")).toBeTruthy();
   });
 
+  it("leaves text dropped inside the page to its target", () => {
+    const { slot, app } = renderWithImport();
+    expect(fireEvent.drop(app, drag(["text/plain"]))).toBe(true);
+    expect(slot.imported).toEqual([]);
+  });
+
   it("opens the import picker from the welcome screen and imports what is chosen", () => {
     const { slot } = renderWithImport();
     const input = screen.getByLabelText("Choose a book file") as HTMLInputElement;

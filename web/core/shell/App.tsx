@@ -162,7 +162,9 @@ export function App({ slots = {} }: AppProps) {
     if (!carriesFiles(event.dataTransfer)) return;
     setDropping(dropTracker.current.leave());
   };
+  // Only file drops are the shell's: text dropped into a field inside the page stays the field's.
   const onDrop = (event: DragEvent) => {
+    if (!carriesFiles(event.dataTransfer)) return;
     event.preventDefault();
     setDropping(dropTracker.current.drop());
     importFiles(Array.from(event.dataTransfer?.files ?? []));
