@@ -13,6 +13,18 @@ export default defineConfig({
     emptyOutDir: true,
     target: "es2022",
     sourcemap: false,
+    // The libraries the entry script imports get chunks of their own, which the entry page preloads.
+    rolldownOptions: {
+      output: {
+        codeSplitting: {
+          groups: [
+            { name: "react-dom", test: /node_modules[\\/](react-dom|scheduler)[\\/]/ },
+            { name: "react-i18n", test: /node_modules[\\/](react|i18next|react-i18next|use-sync-external-store|zustand)[\\/]/ },
+            { name: "pdfjs", test: /node_modules[\\/]pdfjs-dist[\\/]/ },
+          ],
+        },
+      },
+    },
   },
   server: { port: 1420, strictPort: true, host: "127.0.0.1" },
   test: {

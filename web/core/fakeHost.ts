@@ -63,7 +63,10 @@ export function createFakeHost(): FakeHost {
     async listen() {
       return () => {};
     },
-    async invoke(name, args, options) {
+    async invoke(name, given, options) {
+      // The page's callers always name their arguments; a bare byte body is the bridge's own form.
+      if (given instanceof Uint8Array) throw `invalid args \`${name}\`: expected named arguments`;
+      const args = given;
       host.calls.push({ name, args, options });
       const failure = failures.get(name);
       if (failure !== undefined) {

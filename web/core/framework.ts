@@ -5,7 +5,7 @@
 export interface HostBridge {
   isDesktopHost: true;
   /** Resolves with the command's JSON result (or raw bytes when `bytesResult`), rejects with its error text. */
-  invoke(name: string, args: Record<string, unknown>, options?: InvokeOptions): Promise<unknown>;
+  invoke(name: string, args: Record<string, unknown> | Uint8Array, options?: InvokeOptions): Promise<unknown>;
   /** Registers a handler for a host event; resolves with a function that stops listening. */
   listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
 }
@@ -28,7 +28,9 @@ function bridge(): HostBridge | undefined {
 export const isDesktopHost: boolean = bridge()?.isDesktopHost === true;
 
 /**
- * Calls a host command. Byte arguments may be passed as `Uint8Array`: the bridge carries them raw.
+ * Calls a host command. Byte arguments may be passed as `Uint8Array` (or `ArrayBuffer`): the bridge
+ * then sends them raw as the body of one POST instead of JSON digits, and the host sees the same
+ * bytes argument. With `{ bytesResult: true }` a byte result arrives as a `Uint8Array`.
  * Rejects with an `Error` whose message is the host's error text.
  */
 export async function invokeCommand<T = unknown>(

@@ -169,3 +169,25 @@ test("the engine's WebAssembly colour module loads from /pdf-assets/wasm/ and co
   const warning = t.consoleMessages.find((m) => /ICC|wasm/i.test(m.text));
   assert.equal(warning, undefined, warning?.text);
 });
+
+test("the engine finds its character maps and standard fonts under /pdf-assets/", async (t) => {
+  await openPdfServices(t);
+  const pdf = makePdf({ font: "ZapfDingbats", pages: [{ text: "a", cjk: "中文书" }] });
+  const text = await t.page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const { openPdf, renderPageToCanvas } = window.pdfServices;
+    const doc = await openPdf(bytes);
+    try {
+      await renderPageToCanvas(doc, 1);
+      const content = await (await doc.getPage(1)).getTextContent();
+      return content.items.map((item) => item.str).join("|");
+    } finally {
+      await doc.loadingTask.destroy();
+    }
+  }, toBase64(pdf));
+  assert.ok(text.includes("中文书"), `text read through the character map: ${text}`);
+  const assets = t.served().filter((request) => request.path.startsWith("/pdf-assets/"));
+  for (const expected of ["/pdf-assets/cmaps/UniGB-UCS2-H.bcmap", "/pdf-assets/standard_fonts/FoxitDingbats.pfb"]) {
+    assert.ok(assets.some((request) => request.path === expected && request.status === 200), `${expected} not loaded: ${JSON.stringify(assets)}`);
+  }
+});

@@ -8,6 +8,7 @@ import { AppHeader } from "./AppHeader";
 import { applyAppearance } from "./appearance";
 import { BusyPill } from "./BusyPill";
 import { handleCloseRequest } from "./closeRequest";
+import { loadHostWindow } from "./hostWindow";
 import { DropOverlay } from "./DropOverlay";
 import { carriesFiles, createDropTracker } from "./fileDrop";
 import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles } from "./filePickers";
@@ -15,9 +16,8 @@ import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
 import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book } from "../records";
-import type { LoadedBookDocument, ShellSlots } from "./slots";
+import type { LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
-import { isDarkTheme } from "./themeToggle";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
 import { WelcomeScreen } from "./WelcomeScreen";
@@ -39,6 +39,7 @@ const noDialogs: Record<DialogFlag, boolean> = {
 
 export function App({ slots = {} }: AppProps) {
   const t = useT();
+  const ready = useAppStore((state) => state.ready);
   const activeId = useAppStore((state) => state.activeId);
   const activeBook = useAppStore((state) => state.books.find((book) => book.id === state.activeId));
   const language = useAppStore((state) => state.preferences.language);
@@ -71,11 +72,6 @@ export function App({ slots = {} }: AppProps) {
     if (files.length > 0) void slotsRef.current.import?.importFiles(files);
   };
 
-  useEffect(() => {
-    registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
-    return () => registerFilePickers({ importInput: null, restoreInput: null });
-  }, []);
-
   // 1. load
   useEffect(() => {
     if (loadStarted.current) return;
@@ -97,8 +93,8 @@ export function App({ slots = {} }: AppProps) {
     const stopClock = startReadingClock({ store: useAppStore.getState });
     let stopped = false;
     let removeCloseHandler: (() => void) | undefined;
-    const loadWindow = slotsRef.current.loadCurrentWindow;
-    if (isDesktopHost && loadWindow) {
+    const loadWindow = slotsRef.current.loadCurrentWindow ?? loadHostWindow;
+    if (isDesktopHost) {
       void loadWindow()
         .then((window) =>
           window.onCloseRequested((event) =>
@@ -149,6 +145,11 @@ export function App({ slots = {} }: AppProps) {
 
   // 8. keyboard shortcuts mount here with the reader.
 
+  useEffect(() => {
+    registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
+    return () => registerFilePickers({ importInput: null, restoreInput: null });
+  }, []);
+
   const onDragEnter = (event: DragEvent) => {
     if (!carriesFiles(event.dataTransfer)) return;
     event.preventDefault();
@@ -161,7 +162,9 @@ export function App({ slots = {} }: AppProps) {
     if (!carriesFiles(event.dataTransfer)) return;
     setDropping(dropTracker.current.leave());
   };
+  // Only file drops are the shell's: text dropped into a field inside the page stays the field's.
   const onDrop = (event: DragEvent) => {
+    if (!carriesFiles(event.dataTransfer)) return;
     event.preventDefault();
     setDropping(dropTracker.current.drop());
     importFiles(Array.from(event.dataTransfer?.files ?? []));
@@ -175,6 +178,11 @@ export function App({ slots = {} }: AppProps) {
     const id = activeId;
     setActive(null);
     setTimeout(() => setActive(id), 0);
+  };
+  const phaseEnded = (phase: TimerPhase) => {
+    const key = phase === "work" ? "timerWorkDone" : "timerRestDone";
+    showToast(key);
+    slotsRef.current.announcePhaseEnd?.(t("focusTimer"), t(key));
   };
   const hideLibrary = () => {
     setLibraryVisible(false);
@@ -191,6 +199,7 @@ export function App({ slots = {} }: AppProps) {
     DesignsDialog,
     WordBookDialog,
     FocusTimer,
+    UpdatePrompt,
     EditBookDialog,
     AddShelfDialog,
   } = slots;
@@ -261,7 +270,6 @@ export function App({ slots = {} }: AppProps) {
 
       {!focusMode && (
         <AppHeader
-          isDarkTheme={isDarkTheme}
           onBrand={leaveToWelcome}
           onDesigns={DesignsDialog ? () => open("designs") : undefined}
           onWordBook={WordBookDialog ? () => open("wordBook") : undefined}
@@ -302,15 +310,19 @@ export function App({ slots = {} }: AppProps) {
       <BusyPill />
       <Toast />
 
+      {UpdatePrompt && <UpdatePrompt ready={ready} />}
       {AboutDialog && dialogs.about && <AboutDialog onClose={() => close("about")} />}
       {SettingsDialog && dialogs.settings && (
         <SettingsDialog
           onClose={() => close("settings")}
           onAbout={() => setDialogs((current) => ({ ...current, settings: false, about: true }))}
           onRestore={openRestorePicker}
+          onBackup={slots.runBackup ? () => void slots.runBackup?.() : undefined}
         />
       )}
-      {FocusTimer && dialogs.focusTimer && <FocusTimer onClose={() => close("focusTimer")} />}
+      {FocusTimer && dialogs.focusTimer && (
+        <FocusTimer onWork={() => setFocusMode(true)} onPhaseEnd={phaseEnded} onClose={() => close("focusTimer")} />
+      )}
       {DesignsDialog && dialogs.designs && <DesignsDialog onClose={() => close("designs")} />}
       {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
       {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}

@@ -60,6 +60,21 @@ export interface DialogProps {
 export interface SettingsDialogProps extends DialogProps {
   onAbout(): void;
   onRestore(): void;
+  /** Absent while no backup exists. */
+  onBackup?: () => void;
+}
+
+export type TimerPhase = "work" | "rest";
+
+export interface FocusTimerProps extends DialogProps {
+  /** A work phase began: focus mode goes on. */
+  onWork(): void;
+  onPhaseEnd(phase: TimerPhase): void;
+}
+
+export interface UpdatePromptProps {
+  /** The store has loaded. */
+  ready: boolean;
 }
 
 export type StatisticsDialogProps = DialogProps;
@@ -91,7 +106,10 @@ export interface ShellSlots {
   habits?: HabitsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
-  /** The framework's current window, loaded on demand inside the desktop host only. */
+  runBackup?(): Promise<void>;
+  /** Sound and desktop notice at the end of a focus-timer phase (the toast is the shell's). */
+  announcePhaseEnd?(title: string, text: string): void;
+  /** The framework's current window, loaded on demand inside the desktop host only (tests swap it). */
   loadCurrentWindow?(): Promise<ShellWindow>;
   LibraryPanel?: ComponentType<LibraryPanelProps>;
   ReaderView?: ComponentType<ReaderViewProps>;
@@ -101,7 +119,8 @@ export interface ShellSlots {
   StatisticsDialog?: ComponentType<StatisticsDialogProps>;
   DesignsDialog?: ComponentType<DialogProps>;
   WordBookDialog?: ComponentType<DialogProps>;
-  FocusTimer?: ComponentType<DialogProps>;
+  FocusTimer?: ComponentType<FocusTimerProps>;
+  UpdatePrompt?: ComponentType<UpdatePromptProps>;
   EditBookDialog?: ComponentType<EditBookDialogProps>;
   AddShelfDialog?: ComponentType<DialogProps>;
 }

@@ -49,11 +49,13 @@ const utf16Hex = (text) => {
 };
 
 /**
- * A PDF as a Uint8Array. pages: [{ width, height, text }]; info: { Title, Author }; password: the
+ * A PDF as a Uint8Array. pages: [{ width, height, text, cjk }] (cjk: a line of Chinese in a
+ * non-embedded font with a predefined character map); font: the standard font of the text
+ * (Helvetica unless given); info: { Title, Author }; password: the
  * user password that must be typed to open it; swatch: { profile, components, color }, a square
  * painted on every page in an ICC-based colour space with that embedded profile.
  */
-export function makePdf({ pages = [{}], info, password, swatch } = {}) {
+export function makePdf({ pages = [{}], font = "Helvetica", info, password, swatch } = {}) {
   const fileId = md5(Buffer.from(JSON.stringify({ pages, info, password, swatch: swatch?.color })));
   const security = password ? securityHandler(password, `${password}-owner`, fileId) : undefined;
   const protect = (num, data) => (security ? security.encrypt(num, data) : data);
@@ -63,7 +65,18 @@ export function makePdf({ pages = [{}], info, password, swatch } = {}) {
 
   add("<< /Type /Catalog /Pages 2 0 R >>");
   add(null); // the page tree, written once the pages are numbered
-  add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  add(`<< /Type /Font /Subtype /Type1 /BaseFont /${font} >>`);
+  let cjkFont = "";
+  if (pages.some((page) => page.cjk)) {
+    const descriptor = add(
+      "<< /Type /FontDescriptor /FontName /STSong-Light /Flags 6 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>",
+    );
+    const cidFont = add(
+      `<< /Type /Font /Subtype /CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 4 >> /FontDescriptor ${descriptor} 0 R >>`,
+    );
+    const type0 = add(`<< /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /UniGB-UCS2-H /DescendantFonts [${cidFont} 0 R] >>`);
+    cjkFont = ` /F2 ${type0} 0 R`;
+  }
   let colorSpace = "";
   let paint = "";
   if (swatch) {
@@ -78,14 +91,15 @@ export function makePdf({ pages = [{}], info, password, swatch } = {}) {
     colorSpace = ` /ColorSpace << /CS0 [/ICCBased ${profileNum} 0 R] >>`;
     paint = `/CS0 cs ${swatch.color.join(" ")} sc 36 36 120 120 re f `;
   }
-  const kids = pages.map(({ width = 612, height = 792, text = "" }) => {
+  const kids = pages.map(({ width = 612, height = 792, text = "", cjk }) => {
     const escaped = text.replace(/[\\()]/g, (c) => `\\${c}`);
-    const content = Buffer.from(`${paint}BT /F1 24 Tf 36 ${height - 60} Td (${escaped}) Tj ET`, "latin1");
+    const cjkLine = cjk ? ` BT /F2 24 Tf 36 ${height - 120} Td <${Buffer.from(cjk, "utf16le").swap16().toString("hex")}> Tj ET` : "";
+    const content = Buffer.from(`${paint}BT /F1 24 Tf 36 ${height - 60} Td (${escaped}) Tj ET${cjkLine}`, "latin1");
     const contentNum = objects.length + 1;
     const stream = protect(contentNum, content);
     add(Buffer.concat([Buffer.from(`<< /Length ${stream.length} >>\nstream\n`, "latin1"), stream, Buffer.from("\nendstream", "latin1")]));
     return add(
-      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${width} ${height}] /Resources << /Font << /F1 3 0 R >>${colorSpace} >> /Contents ${contentNum} 0 R >>`,
+      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${width} ${height}] /Resources << /Font << /F1 3 0 R${cjkFont} >>${colorSpace} >> /Contents ${contentNum} 0 R >>`,
     );
   });
   objects[1] = `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(" ")}] /Count ${kids.length} >>`;
