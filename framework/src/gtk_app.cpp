@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <thread>
 
 #include <libsoup/soup.h>
 
@@ -34,7 +35,11 @@ std::vector<std::string> read_process_arguments() {
   return out;
 }
 
-bool on_main_thread() { return g_main_context_is_owner(g_main_context_default()); }
+// The window thread is the one that initialised GTK (the loop may not be running yet, as during
+// the setup hook).
+std::thread::id window_thread_id;
+
+bool on_main_thread() { return std::this_thread::get_id() == window_thread_id; }
 
 // Runs a task on the window thread and waits for its result; directly when already there.
 template <class F>
@@ -633,6 +638,7 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 
 Result<void> Builder::run(AppContext context) {
   if (!gtk_init_check(nullptr, nullptr)) return make_error("failed to initialize GTK: cannot open display");
+  window_thread_id = std::this_thread::get_id();
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(window_plugin());
   plugins.push_back(event_plugin());
