@@ -138,13 +138,7 @@ protected:
   // A raw byte result travels as Base64 text, which the page decodes natively.
   void ok_bytes(Bytes bytes) override {
     if (!bytes_result_) return ok(bytes_to_json_array(bytes));
-    std::string text = "2";
-    text.resize(1 + (bytes.size() / 3 + 1) * 4 + 4);
-    gint state = 0, save = 0;
-    gsize n = g_base64_encode_step(bytes.data(), bytes.size(), FALSE, text.data() + 1, &state, &save);
-    n += g_base64_encode_close(FALSE, text.data() + 1 + n, &state, &save);
-    text.resize(1 + n);
-    send_text(text);
+    send_text("2" + base64_encode(bytes));
   }
 
 private:
