@@ -1,7 +1,6 @@
-// Makes the sample book web/public/sample.pdf: prints tools/sample-book/guide.html to PDF with
-// Debian's Chromium, embeds the UKIJ fonts it uses, makes its text readable by the PDF engine, writes
-// the document information naming the product, and checks the result with the PDF engine. Run from the repository root:
-//   node tools/make-sample-book.mjs
+// Makes the sample book web/public/sample.pdf (run from the repository root: node tools/make-sample-book.mjs):
+// prints tools/sample-book/guide.html with Debian's Chromium, makes its text readable by the PDF
+// engine, writes the document information naming the product and checks the result with the engine.
 import { readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -16,8 +15,12 @@ const pdfjs = await import(pathToFileURL(webRequire.resolve("pdfjs-dist/legacy/b
 
 const source = path.join(repo, "tools", "sample-book", "guide.html");
 const output = path.join(repo, "web", "public", "sample.pdf");
-const fontDir = "/usr/share/fonts/truetype/fonts-ukij-uyghur";
-const fonts = { "UKIJ Tuz Tom": "UKIJTuT.ttf", "UKIJ Tuz": "UKIJTuz.ttf" };
+// Debian's font packages: fonts-ukij-uyghur for the Uyghur text, fonts-dejavu-core for Latin names.
+const fonts = {
+  "UKIJ Tuz Tom": "/usr/share/fonts/truetype/fonts-ukij-uyghur/UKIJTuT.ttf",
+  "UKIJ Tuz": "/usr/share/fonts/truetype/fonts-ukij-uyghur/UKIJTuz.ttf",
+  "DejaVu Sans": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
 const pageCount = 6;
 
 const info = {
@@ -32,7 +35,7 @@ const info = {
 function pageWithFonts() {
   const faces = Object.entries(fonts)
     .map(([family, file]) => {
-      const data = readFileSync(path.join(fontDir, file)).toString("base64");
+      const data = readFileSync(file).toString("base64");
       return `@font-face { font-family: "${family}"; src: url(data:font/ttf;base64,${data}) format("truetype"); }`;
     })
     .join("\n");
@@ -49,8 +52,11 @@ async function printGuide() {
   try {
     const page = await browser.newPage();
     await page.setContent(pageWithFonts(), { waitUntil: "load", timeout: 30_000 });
-    await page.evaluate(() => document.fonts.ready);
-    const missing = await page.evaluate((families) => families.filter((f) => !document.fonts.check(`16px "${f}"`, "ئا")), Object.keys(fonts));
+    const missing = await page.evaluate(async (families) => {
+      const loaded = await Promise.all(families.map((f) => document.fonts.load(`16px "${f}"`, "ئاAa")));
+      await document.fonts.ready;
+      return families.filter((_, i) => loaded[i].length === 0 || loaded[i].some((face) => face.status !== "loaded"));
+    }, Object.keys(fonts));
     if (missing.length) throw new Error(`fonts not loaded: ${missing.join(", ")}`);
     await page.emulateMedia({ media: "print" });
     // Pages clip their overflow: text that no longer fits must fail here, not vanish from the book.

@@ -1,11 +1,11 @@
 // Builds the web interface into dist/, which the host packs into its executable.
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
-import { shippedFonts } from "./fontAssets";
+import { shippedFonts } from "./fontAssets.js";
 import { pdfAssets } from "./pdfAssets.js";
 
 export default defineConfig({
-  plugins: [react(), pdfAssets(), shippedFonts()],
+  plugins: [react(), shippedFonts(), pdfAssets()],
   base: "/",
   publicDir: "public",
   build: {

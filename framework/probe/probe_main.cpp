@@ -16,7 +16,7 @@ namespace {
 
 class WindowAndEventChecker : public AccessChecker {
 public:
-  Result<void> check(std::string_view window_label, std::string_view command) const override {
+  Result<void> check(std::string_view window_label, std::string_view, std::string_view command) const override {
     bool allowed = window_label == "main" &&
                    (command.starts_with("plugin:window|") || command.starts_with("plugin:event|") ||
                     command == "plugin:dialog|save");
@@ -64,6 +64,12 @@ bool probe_command(const AppHandle& app, const Invocation& call, Responder& resp
     auto done = app.emit(*event, call.args.value("payload", nlohmann::json()));
     if (!done) return responder.reject(done.error_text()), true;
     responder.resolve(nullptr);
+    return true;
+  }
+  if (call.name == "save_granted") {
+    auto path = args.text("path");
+    if (!path) return responder.reject(path.error_text()), true;
+    responder.resolve(app.save_grants().was_chosen(*path));
     return true;
   }
   if (call.name == "ping") {

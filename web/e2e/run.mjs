@@ -147,7 +147,14 @@ async function main() {
       .filter((name) => name.endsWith(".e2e.mjs"))
       .sort();
     for (const file of files) {
-      const tests = await collect(file, () => import(pathToFileURL(path.join(e2eDir, file)).href));
+      let tests;
+      try {
+        tests = await collect(file, () => import(pathToFileURL(path.join(e2eDir, file)).href));
+      } catch (error) {
+        results.push(false);
+        console.log(`  FAIL  ${file}: could not be loaded\n${String(error?.stack ?? error).replace(/^/gm, "        ")}`);
+        continue;
+      }
       for (const entry of tests) {
         const label = `${file.replace(/\.e2e\.mjs$/, "")} › ${entry.name}`;
         if (filter && !label.includes(filter)) continue;

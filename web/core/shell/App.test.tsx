@@ -188,6 +188,12 @@ describe("files", () => {
     expect(document.querySelector(".drop-overlay")).toBeTruthy();
   });
 
+  it("leaves text dropped inside the page to its target", () => {
+    const { slot, app } = renderWithImport();
+    expect(fireEvent.drop(app, drag(["text/plain"]))).toBe(true);
+    expect(slot.imported).toEqual([]);
+  });
+
   it("opens the import picker from the welcome screen and imports what is chosen", () => {
     const { slot } = renderWithImport();
     const input = screen.getByLabelText("Choose a book file") as HTMLInputElement;
@@ -214,5 +220,90 @@ describe("busy pill", () => {
     act(() => usePasswordPrompt.getState().prompt!.resolve("secret"));
     expect(await answer).toBe("secret");
     expect(document.querySelector(".busy-pill")).toBeTruthy();
+  });
+});
+
+describe("dialogs and focus mode", () => {
+  it("opens settings from the header and the welcome screen, and about from settings", () => {
+    const SettingsDialog = ({ onAbout }: { onAbout(): void }) => (
+      <div role="dialog" aria-label="settings">
+        <button type="button" onClick={onAbout}>
+          about
+        </button>
+      </div>
+    );
+    const AboutDialog = ({ onClose }: { onClose(): void }) => (
+      <div role="dialog" aria-label="about">
+        <button type="button" onClick={onClose}>
+          done
+        </button>
+      </div>
+    );
+    render(<App slots={{ SettingsDialog, AboutDialog }} />);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Language" }));
+    expect(screen.getByRole("dialog", { name: "settings" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "about" }));
+    expect(screen.queryByRole("dialog", { name: "settings" })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "done" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Settings" }));
+    expect(screen.getByRole("dialog", { name: "settings" })).toBeTruthy();
+  });
+
+  it("draws no button for a dialog that is not mounted", () => {
+    render(<App />);
+    for (const name of ["Designs", "Word book", "Reading activity", "Settings", "About us", "Hide book list", "Language"]) {
+      expect(screen.queryByRole("button", { name })).toBeNull();
+    }
+  });
+
+  it("ends a timer phase with its toast and notice; a work phase enters focus mode, the exit button leaves it", () => {
+    const announced: string[][] = [];
+    let timer: { onWork(): void; onPhaseEnd(phase: "work" | "rest"): void } | undefined;
+    const FocusTimer = (props: { onWork(): void; onPhaseEnd(phase: "work" | "rest"): void }) => {
+      timer = props;
+      return null;
+    };
+    const active = book();
+    const ReaderView = ({ onTimer }: ReaderViewProps) => (
+      <button type="button" onClick={onTimer}>
+        timer
+      </button>
+    );
+    const slot = importSlot();
+    slot.openActiveBook = ({ book: opened, loaded }) => loaded({ bookId: opened.id, pdf: {} });
+    seed({ books: [active], activeId: active.id, preferences: { ...initialState.preferences, language: "en" } });
+    render(<App slots={{ import: slot, ReaderView, FocusTimer, announcePhaseEnd: (...texts) => void announced.push(texts) }} />);
+    fireEvent.click(screen.getByRole("button", { name: "timer" }));
+    act(() => timer!.onPhaseEnd("work"));
+    expect(screen.getByRole("status").textContent).toContain("Nice reading! Time for a short break.");
+    act(() => timer!.onPhaseEnd("rest"));
+    expect(screen.getByRole("status").textContent).toContain("Break is over, let us keep reading.");
+    expect(announced).toEqual([
+      ["Focus timer", "Nice reading! Time for a short break."],
+      ["Focus timer", "Break is over, let us keep reading."],
+    ]);
+    act(() => timer!.onWork());
+    expect(document.querySelector(".app.focus-mode")).toBeTruthy();
+    expect(document.querySelector(".app-header")).toBeNull();
+    expect(document.querySelector(".status-bar")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Exit focus mode" }));
+    expect(document.querySelector(".app-header")).toBeTruthy();
+  });
+});
+
+describe("header theme toggle with a dark system scheme", () => {
+  it("shows the day button for system and sets light", () => {
+    vi.stubGlobal("matchMedia", () => ({ matches: true, addEventListener() {}, removeEventListener() {} }));
+    try {
+      seed({ preferences: { ...initialState.preferences, language: "en", theme: "system" } });
+      render(<App />);
+      expect(document.documentElement.dataset.theme).toBe("dark");
+      fireEvent.click(screen.getByRole("button", { name: "Day" }));
+      expect(useAppStore.getState().preferences.theme).toBe("light");
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

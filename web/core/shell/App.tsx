@@ -16,9 +16,8 @@ import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
 import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book } from "../records";
-import type { LoadedBookDocument, ShellSlots } from "./slots";
+import type { LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
-import { isDarkTheme } from "./themeToggle";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
 import { WelcomeScreen } from "./WelcomeScreen";
@@ -40,6 +39,7 @@ const noDialogs: Record<DialogFlag, boolean> = {
 
 export function App({ slots = {} }: AppProps) {
   const t = useT();
+  const ready = useAppStore((state) => state.ready);
   const activeId = useAppStore((state) => state.activeId);
   const activeBook = useAppStore((state) => state.books.find((book) => book.id === state.activeId));
   const language = useAppStore((state) => state.preferences.language);
@@ -57,6 +57,7 @@ export function App({ slots = {} }: AppProps) {
   const [dropping, setDropping] = useState(false);
   const [editedBook, setEditedBook] = useState<Book | null>(null);
   const [addingShelf, setAddingShelf] = useState(false);
+  const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
 
   const importInput = useRef<HTMLInputElement>(null);
   const restoreInput = useRef<HTMLInputElement>(null);
@@ -71,11 +72,6 @@ export function App({ slots = {} }: AppProps) {
   const importFiles = (files: File[]) => {
     if (files.length > 0) void slotsRef.current.import?.importFiles(files);
   };
-
-  useEffect(() => {
-    registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
-    return () => registerFilePickers({ importInput: null, restoreInput: null });
-  }, []);
 
   // 1. load
   useEffect(() => {
@@ -150,6 +146,11 @@ export function App({ slots = {} }: AppProps) {
 
   // 8. keyboard shortcuts mount here with the reader.
 
+  useEffect(() => {
+    registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
+    return () => registerFilePickers({ importInput: null, restoreInput: null });
+  }, []);
+
   const onDragEnter = (event: DragEvent) => {
     if (!carriesFiles(event.dataTransfer)) return;
     event.preventDefault();
@@ -162,7 +163,9 @@ export function App({ slots = {} }: AppProps) {
     if (!carriesFiles(event.dataTransfer)) return;
     setDropping(dropTracker.current.leave());
   };
+  // Only file drops are the shell's: text dropped into a field inside the page stays the field's.
   const onDrop = (event: DragEvent) => {
+    if (!carriesFiles(event.dataTransfer)) return;
     event.preventDefault();
     setDropping(dropTracker.current.drop());
     importFiles(Array.from(event.dataTransfer?.files ?? []));
@@ -176,6 +179,11 @@ export function App({ slots = {} }: AppProps) {
     const id = activeId;
     setActive(null);
     setTimeout(() => setActive(id), 0);
+  };
+  const phaseEnded = (phase: TimerPhase) => {
+    const key = phase === "work" ? "timerWorkDone" : "timerRestDone";
+    showToast(key);
+    slotsRef.current.announcePhaseEnd?.(t("focusTimer"), t(key));
   };
   const hideLibrary = () => {
     setLibraryVisible(false);
@@ -192,8 +200,10 @@ export function App({ slots = {} }: AppProps) {
     DesignsDialog,
     WordBookDialog,
     FocusTimer,
+    UpdatePrompt,
     EditBookDialog,
     AddShelfDialog,
+    RemoveBookDialog,
   } = slots;
   const documentLoaded =
     loaded !== null &&
@@ -262,7 +272,6 @@ export function App({ slots = {} }: AppProps) {
 
       {!focusMode && (
         <AppHeader
-          isDarkTheme={isDarkTheme}
           onBrand={leaveToWelcome}
           onDesigns={DesignsDialog ? () => open("designs") : undefined}
           onWordBook={WordBookDialog ? () => open("wordBook") : undefined}
@@ -303,29 +312,47 @@ export function App({ slots = {} }: AppProps) {
       <BusyPill />
       <Toast />
 
+      {UpdatePrompt && <UpdatePrompt ready={ready} />}
       {AboutDialog && dialogs.about && <AboutDialog onClose={() => close("about")} />}
       {SettingsDialog && dialogs.settings && (
         <SettingsDialog
           onClose={() => close("settings")}
           onAbout={() => setDialogs((current) => ({ ...current, settings: false, about: true }))}
           onRestore={openRestorePicker}
+          onBackup={slots.runBackup ? () => void slots.runBackup?.() : undefined}
         />
       )}
-      {FocusTimer && dialogs.focusTimer && <FocusTimer onClose={() => close("focusTimer")} />}
+      {FocusTimer && dialogs.focusTimer && (
+        <FocusTimer onWork={() => setFocusMode(true)} onPhaseEnd={phaseEnded} onClose={() => close("focusTimer")} />
+      )}
       {DesignsDialog && dialogs.designs && <DesignsDialog onClose={() => close("designs")} />}
       {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
       {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}
       {PasswordDialog && passwordPrompt && (
         <PasswordDialog
+          key={passwordPrompt.serial}
           wrong={passwordPrompt.wrong}
           onSubmit={passwordPrompt.resolve}
           onCancel={() => passwordPrompt.reject(new Error("CANCELED"))}
         />
       )}
       {EditBookDialog && editedBook && (
-        <EditBookDialog book={editedBook} onChange={setEditedBook} onClose={() => setEditedBook(null)} />
+        <EditBookDialog
+          book={editedBook}
+          onChange={setEditedBook}
+          onClose={() => setEditedBook(null)}
+          pdf={loaded?.bookId === editedBook.id ? (loaded.pdf ?? null) : null}
+          notify={showToast}
+          onRemove={(book) => {
+            setEditedBook(null);
+            setBookToRemove(book);
+          }}
+        />
       )}
       {AddShelfDialog && addingShelf && <AddShelfDialog onClose={() => setAddingShelf(false)} />}
+      {RemoveBookDialog && bookToRemove && (
+        <RemoveBookDialog book={bookToRemove} notify={showToast} onClose={() => setBookToRemove(null)} />
+      )}
     </div>
   );
 }

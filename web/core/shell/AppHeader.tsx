@@ -3,13 +3,12 @@
 import { ChartColumn, Info, Languages, Moon, Palette, PanelRight, Settings2, Sun } from "lucide-react";
 import type { Ref } from "react";
 import { useAppStore } from "../store";
-import { systemPrefersDark } from "./appearance";
+import { looksDark, toggledTheme } from "../theme/themes";
+import { systemPrefersDark } from "../theme/applyTheme";
 import { IconButton } from "./IconButton";
-import { looksDark, toggledTheme } from "./themeToggle";
 import { useT } from "./translate";
 
 export interface AppHeaderProps {
-  isDarkTheme(id: string): boolean;
   onBrand(): void;
   onDesigns?: () => void;
   onWordBook?: () => void;
@@ -20,12 +19,12 @@ export interface AppHeaderProps {
   library?: { visible: boolean; onToggle(): void; buttonRef?: Ref<HTMLButtonElement> };
 }
 
-export function AppHeader({ isDarkTheme, onBrand, onDesigns, onWordBook, onStatistics, onSettings, onAbout, library }: AppHeaderProps) {
+export function AppHeader({ onBrand, onDesigns, onWordBook, onStatistics, onSettings, onAbout, library }: AppHeaderProps) {
   const t = useT();
   const theme = useAppStore((state) => state.preferences.theme);
   const setPreferences = useAppStore((state) => state.setPreferences);
   const systemDark = systemPrefersDark();
-  const dark = looksDark(theme, systemDark, isDarkTheme);
+  const dark = looksDark(theme, systemDark);
 
   return (
     <header className="app-header">
@@ -34,14 +33,11 @@ export function AppHeader({ isDarkTheme, onBrand, onDesigns, onWordBook, onStati
           <img src="/icon.png" width={43} height={43} alt="" />
         </span>
         <span className="brand-text">
-          <strong>{t("brand")}</strong>
-          <small>{t("tagline")}</small>
+          <strong className="brand-word">{t("brand")}</strong>
+          <small className="brand-tagline">{t("tagline")}</small>
         </span>
       </button>
-      <p className="header-center">
-        <span className="green-dot" aria-hidden="true" />
-        {t("localOnly")}
-      </p>
+      <p className="header-center">{t("localOnly")}</p>
       <nav className="header-actions">
         {onDesigns && (
           <IconButton label={t("designs")} onClick={onDesigns}>
@@ -58,7 +54,7 @@ export function AppHeader({ isDarkTheme, onBrand, onDesigns, onWordBook, onStati
             <ChartColumn size={20} aria-hidden="true" />
           </IconButton>
         )}
-        <IconButton label={dark ? t("light") : t("dark")} onClick={() => setPreferences({ theme: toggledTheme(theme, systemDark, isDarkTheme) })}>
+        <IconButton label={dark ? t("light") : t("dark")} onClick={() => setPreferences({ theme: toggledTheme(theme, systemDark) })}>
           {dark ? <Sun size={20} aria-hidden="true" /> : <Moon size={20} aria-hidden="true" />}
         </IconButton>
         {onSettings && (
@@ -73,7 +69,7 @@ export function AppHeader({ isDarkTheme, onBrand, onDesigns, onWordBook, onStati
         )}
         {library && (
           <>
-            <span className="header-divider" aria-hidden="true" />
+            <span className="divider" aria-hidden="true" />
             <LibraryButton {...library} label={library.visible ? t("hideLibrary") : t("showLibrary")} />
           </>
         )}

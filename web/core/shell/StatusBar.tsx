@@ -48,7 +48,7 @@ export function StatusBar({ habits, onStatistics, today = new Date() }: StatusBa
         <>
           <span className="status-page">{t("pageOf", { page: book.progress.page, total: book.pageCount })}</span>
           <span className="status-progress" aria-hidden="true">
-            <span className="status-progress-fill" style={{ inlineSize: `${percent}%` }} />
+            <span style={{ inlineSize: `${percent}%` }} />
           </span>
           <span className="status-percent">{percent}%</span>
           <span className="status-size" dir="ltr">

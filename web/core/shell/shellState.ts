@@ -54,6 +54,8 @@ export async function whileBusy<T>(key: TextKey, work: () => Promise<T>): Promis
 
 /** A pending password question of a PDF opening; one slot. */
 export interface PasswordPrompt {
+  /** Differs for every question, so the dialog starts with an empty field each time. */
+  serial: number;
   wrong: boolean;
   resolve(password: string): void;
   reject(error: Error): void;
@@ -61,16 +63,25 @@ export interface PasswordPrompt {
 
 export const usePasswordPrompt = create<{ prompt: PasswordPrompt | null }>()(() => ({ prompt: null }));
 
+let promptSerial = 0;
+
 /**
  * Asks for a password through the shell's password dialog; resolves with the typed text and rejects
- * with "CANCELED" when the dialog is closed. A new question replaces (cancels) an open one.
+ * with "CANCELED" when the dialog is closed. A new question replaces an open one, which is rejected
+ * with "CANCELED" so that its asker (an import holding its guard) never waits for ever.
  */
 export function promptPassword(wrong: boolean): Promise<string> {
   usePasswordPrompt.getState().prompt?.reject(new Error("CANCELED"));
+  promptSerial += 1;
+  const serial = promptSerial;
   return new Promise<string>((resolve, reject) => {
-    const settle = () => usePasswordPrompt.setState({ prompt: null });
+    // A question answered late must not close the one that replaced it.
+    const settle = () => {
+      if (usePasswordPrompt.getState().prompt?.serial === serial) usePasswordPrompt.setState({ prompt: null });
+    };
     usePasswordPrompt.setState({
       prompt: {
+        serial,
         wrong,
         resolve: (password) => {
           settle();

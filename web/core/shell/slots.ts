@@ -1,6 +1,7 @@
 // Mount points of the shell for the parts that later folders supply (library panel, reader, import
 // pipeline, dialogs, habits). The entry script fills what exists; the shell draws nothing for the rest.
 import type { ComponentType } from "react";
+import type { TextKey } from "../i18n/i18n";
 import type { Book, Stats } from "../records";
 import type { ShellWindow } from "./closeRequest";
 
@@ -60,14 +61,42 @@ export interface DialogProps {
 export interface SettingsDialogProps extends DialogProps {
   onAbout(): void;
   onRestore(): void;
+  /** Absent while no backup exists. */
+  onBackup?: () => void;
+}
+
+export type TimerPhase = "work" | "rest";
+
+export interface FocusTimerProps extends DialogProps {
+  /** A work phase began: focus mode goes on. */
+  onWork(): void;
+  onPhaseEnd(phase: TimerPhase): void;
+}
+
+export interface UpdatePromptProps {
+  /** The store has loaded. */
+  ready: boolean;
 }
 
 export type StatisticsDialogProps = DialogProps;
+
+/** Shows a translated key in the toast; `error` gives the alert look. */
+export type Notify = (key: TextKey, error?: boolean) => void;
 
 /** The book dialog edits a copy, replaced on every change, until it is saved. */
 export interface EditBookDialogProps extends DialogProps {
   book: Book;
   onChange(book: Book): void;
+  /** The PDF document open in the reader when it is this book's, else null (for a new cover). */
+  pdf: unknown;
+  notify: Notify;
+  /** Closes the book dialog without saving and asks to remove the book. */
+  onRemove(book: Book): void;
+}
+
+export interface RemoveBookDialogProps extends DialogProps {
+  book: Book;
+  notify: Notify;
 }
 
 export interface PasswordDialogProps {
@@ -91,6 +120,9 @@ export interface ShellSlots {
   habits?: HabitsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
+  runBackup?(): Promise<void>;
+  /** Sound and desktop notice at the end of a focus-timer phase (the toast is the shell's). */
+  announcePhaseEnd?(title: string, text: string): void;
   /** The framework's current window, loaded on demand inside the desktop host only (tests swap it). */
   loadCurrentWindow?(): Promise<ShellWindow>;
   LibraryPanel?: ComponentType<LibraryPanelProps>;
@@ -101,7 +133,9 @@ export interface ShellSlots {
   StatisticsDialog?: ComponentType<StatisticsDialogProps>;
   DesignsDialog?: ComponentType<DialogProps>;
   WordBookDialog?: ComponentType<DialogProps>;
-  FocusTimer?: ComponentType<DialogProps>;
+  FocusTimer?: ComponentType<FocusTimerProps>;
+  UpdatePrompt?: ComponentType<UpdatePromptProps>;
   EditBookDialog?: ComponentType<EditBookDialogProps>;
   AddShelfDialog?: ComponentType<DialogProps>;
+  RemoveBookDialog?: ComponentType<RemoveBookDialogProps>;
 }

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <mutex>
+#include <utility>
 
 #include "varek/framework/result.h"
 
@@ -25,7 +26,11 @@ public:
   public:
     explicit Guard(DbState& state)
         : state_(&state), lock_(state.mutex_), exceptions_(std::uncaught_exceptions()) {}
-    Guard(Guard&& other) noexcept = default;
+    Guard(Guard&& other) noexcept
+        : state_(std::exchange(other.state_, nullptr)),
+          lock_(std::move(other.lock_)),
+          exceptions_(other.exceptions_) {}
+    Guard& operator=(Guard&&) = delete;
     ~Guard() {
       if (state_ && std::uncaught_exceptions() > exceptions_) state_->poisoned_ = true;
     }

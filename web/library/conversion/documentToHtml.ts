@@ -1,0 +1,34 @@
+// Converts the bytes of a Word, Markdown or text file into sanitised HTML.
+
+import { Marked } from "marked";
+import { decodeText } from "./decodeText";
+import { sanitizeHtml, sanitizeToNodes } from "./sanitize";
+import { textToHtml } from "./textToHtml";
+
+// A private instance, so that options set elsewhere on the shared parser never change a book.
+const markdown = new Marked({ gfm: true });
+
+async function docxToHtml(bytes: Uint8Array): Promise<string> {
+  // The converter is large and only Word files need it: load it on first use as its own module.
+  const mammoth = await import("mammoth");
+  const copy = bytes.slice().buffer;
+  // The browser build reads `arrayBuffer`, the Node build `buffer`; both accept the same bytes.
+  const input = { arrayBuffer: copy, buffer: copy } as unknown as Parameters<typeof mammoth.convertToHtml>[0];
+  const result = await mammoth.convertToHtml(input);
+  return result.value;
+}
+
+async function convert(format: string, bytes: Uint8Array): Promise<string> {
+  if (format === "docx") return docxToHtml(bytes);
+  if (format === "md") return markdown.parse(decodeText(bytes), { async: false });
+  return textToHtml(decodeText(bytes));
+}
+
+export async function documentToHtml(format: string, bytes: Uint8Array): Promise<string> {
+  return sanitizeHtml(await convert(format, bytes));
+}
+
+/** What `documentToHtml` gives, as parsed nodes: for pagination without a second parse. */
+export async function documentToNodes(format: string, bytes: Uint8Array): Promise<DocumentFragment> {
+  return sanitizeToNodes(await convert(format, bytes));
+}

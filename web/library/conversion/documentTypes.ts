@@ -1,0 +1,30 @@
+// The shapes that document conversion hands to the import and the reader: a converted book as
+// pages of sanitised HTML with its contents outline.
+
+/** The formats that are converted to paged HTML (every book format but pdf). */
+export type ConvertedFormat = "docx" | "md" | "txt" | "epub";
+
+/** One contents line; also made for PDFs by the reader's contents. */
+export interface OutlineEntry {
+  /** The heading's or navigation entry's text, never empty. */
+  title: string;
+  /** The page it leads to, counted from 1. */
+  page: number;
+  /** Depth, 0 = top: 0 to 2 from headings, 0 to 3 from EPUB navigation. */
+  level: number;
+  /** An element id inside the page (EPUB navigation entries with a fragment only). */
+  anchor?: string;
+}
+
+/** A converted document. */
+export interface LoadedDocument {
+  /** The sanitised HTML of each page; never empty (an empty document gives one empty page). */
+  pages: string[];
+  outline: OutlineEntry[];
+  /** The document's own title, or empty. */
+  title: string;
+  /** The document's author, or empty (only EPUB has one). */
+  author: string;
+  /** Only for an EPUB that names a cover picture. */
+  cover?: Blob;
+}

@@ -1,0 +1,31 @@
+// What an EPUB archive holds once read: chapters of HTML with pictures inlined, navigation, cover.
+
+export interface EpubChapter {
+  /** The document's path inside the archive. */
+  href: string;
+  /** The inner HTML of its body, pictures inlined, anchors marked. */
+  html: string;
+}
+
+export interface EpubTocEntry {
+  title: string;
+  /** Target path inside the archive, with "#" and its fragment when it has one. */
+  href: string;
+  level: number;
+}
+
+export interface EpubContent {
+  title: string;
+  author: string;
+  chapters: EpubChapter[];
+  toc: EpubTocEntry[];
+  cover?: Blob;
+}
+
+/** A manifest item, keyed by its id. */
+export interface ManifestItem {
+  /** Path inside the archive, without fragment. */
+  href: string;
+  type: string;
+  properties: string;
+}

@@ -1,0 +1,38 @@
+// Reading the XML files of an EPUB with the platform's DOM parser, tolerant of malformed markup.
+
+/** Parses as the given type; a document with a parser error is parsed again as HTML. */
+export function parseXml(text: string, type: DOMParserSupportedType = "application/xml"): Document {
+  const parser = new DOMParser();
+  const doc = parser.parseFromString(text, type);
+  if (type !== "text/html" && doc.getElementsByTagName("parsererror").length > 0) {
+    return parser.parseFromString(text, "text/html");
+  }
+  return doc;
+}
+
+function bareName(element: Element): string {
+  // The HTML parser (the fallback) knows no namespaces: "dc:title" is its whole local name, lower-cased.
+  const name = element.localName;
+  const colon = name.indexOf(":");
+  return colon < 0 ? name : name.slice(colon + 1);
+}
+
+function isHtmlParsed(element: Element): boolean {
+  const doc = element.ownerDocument;
+  return doc.contentType === "text/html";
+}
+
+function matches(element: Element, name: string): boolean {
+  const local = bareName(element);
+  return local === name || (isHtmlParsed(element) && local === name.toLowerCase());
+}
+
+/** Every descendant element with that local name, whatever its namespace or prefix. */
+export function elementsByLocalName(root: Document | Element, name: string): Element[] {
+  return Array.from(root.getElementsByTagName("*")).filter((e) => matches(e, name));
+}
+
+/** The element's child elements with that local name. */
+export function childrenByLocalName(parent: Element, name: string): Element[] {
+  return Array.from(parent.children).filter((e) => matches(e, name));
+}

@@ -1,0 +1,84 @@
+// Opening the active book's stored file for the reader: a PDF through the engine (with the password
+// remembered for it), any other format converted again, its page count corrected when it changed.
+import { bookFormat } from "../../core/records";
+import type { BookOpening, LoadedBookDocument } from "../../core/shell/slots";
+import type { PdfDocument } from "../pdf/engine";
+import type { ImportDeps } from "./importDeps";
+import { canceled } from "./importToast";
+import { openPdfWithPassword } from "./pdfPasswords";
+
+export type OpenActiveBook = (opening: BookOpening) => () => void;
+
+function destroyQuietly(doc: PdfDocument): void {
+  doc.loadingTask.destroy().catch(() => {});
+}
+
+export function createBookOpener(deps: ImportDeps): OpenActiveBook {
+  return function openActiveBook({ book, loaded, superseded }) {
+    const format = bookFormat(book);
+    let opened: PdfDocument | undefined;
+    let finished = false;
+    let asked: unknown;
+
+    const finish = (document?: LoadedBookDocument) => {
+      finished = true;
+      if (document) loaded(document);
+      deps.setBusyKey("");
+    };
+
+    const askPassword = (wrong: boolean) => {
+      const answer = deps.promptPassword(wrong);
+      asked = deps.currentPrompt();
+      return answer;
+    };
+
+    const run = async () => {
+      deps.setBusyKey("loading");
+      try {
+        const bytes = await deps.storage.readFile(book.id);
+        if (format !== "pdf") {
+          const doc = await deps.loadDocument(format, bytes);
+          if (superseded()) return;
+          const pages = doc.pages.length;
+          const current = deps.store().books.find((b) => b.id === book.id) ?? book;
+          if (current.pageCount !== pages) {
+            deps.store().updateBook(book.id, {
+              pageCount: pages,
+              progress: { ...current.progress, page: Math.min(current.progress.page, pages) },
+            });
+          }
+          finish({ bookId: book.id, textPages: doc.pages, outline: doc.outline });
+          return;
+        }
+        const pdf = await openPdfWithPassword(
+          { openPdf: deps.openPdf, promptPassword: askPassword, passwords: deps.passwords },
+          bytes,
+          book.id,
+          superseded,
+        );
+        if (superseded()) {
+          destroyQuietly(pdf);
+          return;
+        }
+        opened = pdf;
+        finish({ bookId: book.id, pdf });
+      } catch (error) {
+        if (superseded()) return;
+        finish();
+        if ((error as Error | null)?.message === canceled) return;
+        deps.log("PDF open failed", error);
+        deps.showToast(format === "pdf" ? "invalidPdf" : "invalidDocument", true);
+      }
+    };
+    void run();
+
+    // Called when another book becomes active or the shell goes away.
+    return () => {
+      if (opened) destroyQuietly(opened);
+      if (finished) return;
+      // An abandoned open no longer keeps its question or its busy text on screen.
+      deps.withdrawPrompt(asked);
+      if (deps.busyKey() === "loading") deps.setBusyKey("");
+    };
+  };
+}
