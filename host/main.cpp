@@ -1,2 +1,4 @@
 // Process entry: its only act is to start the application.
-int main() { return 0; }
+#include "varek/host/app.h"
+
+int main() { return varek::host::program_main(); }

@@ -5,9 +5,20 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { AddShelfDialog } from "../library/AddShelfDialog";
+import { EditBookDialog } from "../library/EditBookDialog";
 import { importSlot } from "../library/import";
+import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
+import { RemoveBookDialog } from "../library/RemoveBookDialog";
 
-const slots: ShellSlots = { import: importSlot, PasswordDialog };
+const slots: ShellSlots = {
+  import: importSlot,
+  PasswordDialog,
+  LibraryPanel,
+  EditBookDialog,
+  AddShelfDialog,
+  RemoveBookDialog,
+};
 
 startShell(slots);

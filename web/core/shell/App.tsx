@@ -57,6 +57,7 @@ export function App({ slots = {} }: AppProps) {
   const [dropping, setDropping] = useState(false);
   const [editedBook, setEditedBook] = useState<Book | null>(null);
   const [addingShelf, setAddingShelf] = useState(false);
+  const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
 
   const importInput = useRef<HTMLInputElement>(null);
   const restoreInput = useRef<HTMLInputElement>(null);
@@ -202,6 +203,7 @@ export function App({ slots = {} }: AppProps) {
     UpdatePrompt,
     EditBookDialog,
     AddShelfDialog,
+    RemoveBookDialog,
   } = slots;
   const documentLoaded =
     loaded !== null &&
@@ -335,9 +337,22 @@ export function App({ slots = {} }: AppProps) {
         />
       )}
       {EditBookDialog && editedBook && (
-        <EditBookDialog book={editedBook} onChange={setEditedBook} onClose={() => setEditedBook(null)} />
+        <EditBookDialog
+          book={editedBook}
+          onChange={setEditedBook}
+          onClose={() => setEditedBook(null)}
+          pdf={loaded?.bookId === editedBook.id ? (loaded.pdf ?? null) : null}
+          notify={showToast}
+          onRemove={(book) => {
+            setEditedBook(null);
+            setBookToRemove(book);
+          }}
+        />
       )}
       {AddShelfDialog && addingShelf && <AddShelfDialog onClose={() => setAddingShelf(false)} />}
+      {RemoveBookDialog && bookToRemove && (
+        <RemoveBookDialog book={bookToRemove} notify={showToast} onClose={() => setBookToRemove(null)} />
+      )}
     </div>
   );
 }

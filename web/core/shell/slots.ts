@@ -1,6 +1,7 @@
 // Mount points of the shell for the parts that later folders supply (library panel, reader, import
 // pipeline, dialogs, habits). The entry script fills what exists; the shell draws nothing for the rest.
 import type { ComponentType } from "react";
+import type { TextKey } from "../i18n/i18n";
 import type { Book, Stats } from "../records";
 import type { ShellWindow } from "./closeRequest";
 
@@ -79,10 +80,23 @@ export interface UpdatePromptProps {
 
 export type StatisticsDialogProps = DialogProps;
 
+/** Shows a translated key in the toast; `error` gives the alert look. */
+export type Notify = (key: TextKey, error?: boolean) => void;
+
 /** The book dialog edits a copy, replaced on every change, until it is saved. */
 export interface EditBookDialogProps extends DialogProps {
   book: Book;
   onChange(book: Book): void;
+  /** The PDF document open in the reader when it is this book's, else null (for a new cover). */
+  pdf: unknown;
+  notify: Notify;
+  /** Closes the book dialog without saving and asks to remove the book. */
+  onRemove(book: Book): void;
+}
+
+export interface RemoveBookDialogProps extends DialogProps {
+  book: Book;
+  notify: Notify;
 }
 
 export interface PasswordDialogProps {
@@ -123,4 +137,5 @@ export interface ShellSlots {
   UpdatePrompt?: ComponentType<UpdatePromptProps>;
   EditBookDialog?: ComponentType<EditBookDialogProps>;
   AddShelfDialog?: ComponentType<DialogProps>;
+  RemoveBookDialog?: ComponentType<RemoveBookDialogProps>;
 }

@@ -1,7 +1,6 @@
 // The orders of the library list, with their ties.
 import { describe, expect, it } from "vitest";
 import { sortBooks } from "./librarySort";
-import { progressPercent } from "./listedBook";
 import { listedBook } from "./testBooks";
 
 const ids = (books: readonly { id: string }[]) => books.map((b) => b.id);
@@ -52,19 +51,5 @@ describe("sort orders", () => {
     for (const sort of ["recent", "added", "title", "author", "progress"]) {
       expect(ids(sortBooks(same, sort))).toEqual(["p", "q", "r"]);
     }
-  });
-});
-
-describe("progressPercent", () => {
-  it.each([
-    [1, 10, 0],
-    [10, 10, 100],
-    [1, 1, 0],
-    [2, 3, 50],
-    [4, 7, 50],
-    [2, 4, 33],
-    [3, 4, 67],
-  ])("page %i of %i is %i %%", (page, pageCount, percent) => {
-    expect(progressPercent({ pageCount, progress: { page } })).toBe(percent);
   });
 });

@@ -12,6 +12,8 @@
 #include "varek/framework/app_paths.h"
 #include "varek/framework/result.h"
 #include "varek/framework/save_grants.h"
+#include "varek/framework/app_handle.h"
+#include "varek/host/clipboard_state.h"
 #include "varek/host/db_state.h"
 
 namespace varek::host {
@@ -30,6 +32,12 @@ Result<void> file_delete(const framework::AppPaths& app, const std::string& id);
 // Writes only to a path the save dialog returned in this run; any other path is refused.
 Result<void> export_file(const framework::SaveGrants& grants, const std::string& path,
                          const Bytes& data);
+
+Result<void> clipboard_image(ClipboardState& clipboard, const Bytes& data);
+// Always true on success.
+Result<bool> show_rtl_notification(const framework::AppHandle& app, const std::string& title,
+                                   const std::string& body, const std::optional<std::string>& tag);
+Result<void> open_orvel_website();
 
 // True when the plugin settings hold an "updater" object with a non-empty "endpoints" array.
 bool updater_configured(const nlohmann::json& plugin_settings);

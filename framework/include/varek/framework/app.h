@@ -1,0 +1,59 @@
+// The application builder: plugins in call order, the setup hook, the command handler slot, and
+// run, which creates the configured windows and runs the GTK event loop with the AppContext.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "varek/framework/app_context.h"
+#include "varek/framework/app_handle.h"
+#include "varek/framework/invocation.h"
+#include "varek/framework/result.h"
+
+namespace varek::framework {
+
+// A plugin answers the page's "plugin:<name>|<command>" calls that passed the access check.
+class Plugin {
+public:
+  virtual ~Plugin() = default;
+  virtual std::string name() const = 0;
+  // False when the plugin has no such command (the caller answers "Command ... not found").
+  virtual bool handle(const AppHandle& app, const std::string& window_label, const std::string& command,
+                      const Invocation& call, std::shared_ptr<Responder> responder) = 0;
+};
+
+using SetupHook = std::function<Result<void>(const AppHandle&)>;
+// True when handled (the call has been answered), false when the name is unknown.
+using CommandHandler = std::function<bool(const AppHandle&, const Invocation&, Responder&)>;
+
+class Builder {
+public:
+  Builder& plugin(std::unique_ptr<Plugin> plugin);
+  Builder& setup(SetupHook hook);
+  Builder& invoke_handler(CommandHandler handler);
+
+  // Runs the event loop on the calling thread until the last window is destroyed. A failing setup
+  // hook writes "Failed to setup app: error encountered during setup hook: ..." to the standard
+  // error stream and ends the process with exit code 101; other failures are returned.
+  Result<void> run(AppContext context);
+
+  // The hashes ('sha256-...') of the scripts the framework injects into every page.
+  static std::vector<std::string> injected_script_hashes();
+
+private:
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  SetupHook setup_;
+  CommandHandler handler_;
+};
+
+// The plugins the host registers; each with its default settings unless given.
+// Reads its settings from the configuration's plugin settings ("updater") when called.
+std::unique_ptr<Plugin> updater_plugin();
+std::unique_ptr<Plugin> process_plugin();
+std::unique_ptr<Plugin> dialog_plugin();
+std::unique_ptr<Plugin> notification_plugin();
+std::unique_ptr<Plugin> autostart_plugin(std::vector<std::string> launch_arguments);
+
+}  // namespace varek::framework

@@ -1,0 +1,98 @@
+// The application handle: a cheap copy that reaches the framework's services (data folder,
+// registered state, windows by label, events, configuration) and may be used from any thread.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "varek/framework/app_paths.h"
+#include "varek/framework/chosen_paths.h"
+#include "varek/framework/result.h"
+#include "varek/framework/state_registry.h"
+
+namespace varek::framework {
+
+enum class WindowRequest { show, unminimize, set_focus, hide, destroy };
+
+// What a running application offers; the GTK application implements it, tests use fakes.
+class AppServices {
+public:
+  virtual ~AppServices() = default;
+  virtual Result<std::filesystem::path> app_data_dir() const = 0;
+  virtual StateRegistry& states() = 0;
+  virtual const std::string& identifier() const = 0;
+  virtual const nlohmann::json& plugin_settings() const = 0;
+  virtual std::vector<std::string> process_arguments() const = 0;
+  virtual bool has_window(std::string_view label) const = 0;
+  // Applied on the window thread; posted there (and waited for) from any other thread.
+  virtual Result<void> window_request(std::string_view label, WindowRequest request) = 0;
+  virtual Result<void> emit(const std::string& event, const nlohmann::json& payload) = 0;
+  virtual ChosenPaths& save_grants() = 0;
+};
+
+class Window;
+
+class AppHandle : public AppPaths {
+public:
+  explicit AppHandle(std::shared_ptr<AppServices> services) : services_(std::move(services)) {}
+
+  Result<std::filesystem::path> app_data_dir() const override { return services_->app_data_dir(); }
+
+  template <class T>
+  bool manage(std::shared_ptr<T> value) const {
+    return services_->states().manage<T>(std::move(value));
+  }
+  template <class T>
+  std::shared_ptr<T> state() const {
+    return services_->states().get<T>();
+  }
+
+  const std::string& identifier() const { return services_->identifier(); }
+  const nlohmann::json& plugin_settings() const { return services_->plugin_settings(); }
+  // The process arguments, the program path included.
+  std::vector<std::string> process_arguments() const { return services_->process_arguments(); }
+  std::optional<Window> get_window(std::string_view label) const;
+  // Event names may hold only letters, digits, "-", "/", ":" and "_".
+  Result<void> emit(const std::string& event, const nlohmann::json& payload) const;
+  ChosenPaths& save_grants() const { return services_->save_grants(); }
+  AppServices& services() const { return *services_; }
+
+private:
+  std::shared_ptr<AppServices> services_;
+};
+
+// A web-view window by label; its requests go through the application handle.
+class Window {
+public:
+  Window(std::shared_ptr<AppServices> services, std::string label)
+      : services_(std::move(services)), label_(std::move(label)) {}
+  const std::string& label() const { return label_; }
+  Result<void> show() const { return services_->window_request(label_, WindowRequest::show); }
+  Result<void> unminimize() const {
+    return services_->window_request(label_, WindowRequest::unminimize);
+  }
+  Result<void> set_focus() const {
+    return services_->window_request(label_, WindowRequest::set_focus);
+  }
+  Result<void> hide() const { return services_->window_request(label_, WindowRequest::hide); }
+  Result<void> destroy() const { return services_->window_request(label_, WindowRequest::destroy); }
+
+private:
+  std::shared_ptr<AppServices> services_;
+  std::string label_;
+};
+
+bool is_valid_event_name(std::string_view name);
+
+// $XDG_DATA_HOME (or $HOME/.local/share) joined with the identifier; "unknown path" when neither
+// variable gives an absolute folder.
+Result<std::filesystem::path> data_folder_for(const std::string& identifier, const char* xdg_data_home,
+                                              const char* home);
+
+}  // namespace varek::framework

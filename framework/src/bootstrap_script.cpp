@@ -1,0 +1,97 @@
+// The bootstrap script: the desktop-host flag, invoke (small calls through the script message
+// handler, calls with raw bytes as POST bodies to our own origin), listen and the event dispatcher.
+#include "bootstrap_script.h"
+
+#include <glib.h>
+
+#include "varek/framework/app.h"
+
+namespace varek::framework {
+
+const std::string& bootstrap_script() {
+  static const std::string script = R"JS((function () {
+  "use strict";
+  if (window.__VAREK__) return;
+  var handler = window.webkit.messageHandlers.varek;
+  var listeners = Object.create(null);
+  var nextId = 1;
+  function isBytes(v) { return v instanceof Uint8Array || v instanceof ArrayBuffer; }
+  function postMessageCall(cmd, args) {
+    return handler.postMessage(JSON.stringify({ cmd: cmd, args: args })).then(function (reply) {
+      if (reply.charAt(0) === "1") return JSON.parse(reply.slice(1));
+      throw reply.slice(1);
+    });
+  }
+  function rawCall(cmd, args, bytesResult) {
+    var parts = [], raw = [], rest = {}, payload = false;
+    if (isBytes(args)) { parts.push(args); payload = true; }
+    else for (var key in args) {
+      var v = args[key];
+      if (isBytes(v)) { parts.push(v); raw.push([key, v.byteLength]); } else rest[key] = v;
+    }
+    var body;
+    if (parts.length === 1) body = parts[0];
+    else if (parts.length > 1) {
+      var total = 0; parts.forEach(function (p) { total += p.byteLength; });
+      body = new Uint8Array(total); var at = 0;
+      parts.forEach(function (p) { body.set(p instanceof Uint8Array ? p : new Uint8Array(p), at); at += p.byteLength; });
+    }
+    var meta = JSON.stringify({ cmd: cmd, args: rest, raw: raw, payload: payload, bytesResult: !!bytesResult });
+    return fetch("/__varek_ipc__", { method: "POST", headers: { "X-Varek-Call": encodeURIComponent(meta) }, body: body })
+      .then(function (response) {
+        if (response.status !== 200) return response.text().then(function (text) { throw text; });
+        var type = response.headers.get("Content-Type") || "";
+        if (type.indexOf("application/octet-stream") === 0) {
+          return response.arrayBuffer().then(function (buffer) { return new Uint8Array(buffer); });
+        }
+        return response.text().then(function (text) { return JSON.parse(text); });
+      });
+  }
+  function invoke(cmd, args, options) {
+    if (args === undefined || args === null) args = {};
+    var bytesResult = !!(options && options.bytesResult);
+    var hasBytes = isBytes(args);
+    if (!hasBytes) for (var key in args) if (isBytes(args[key])) { hasBytes = true; break; }
+    return hasBytes || bytesResult ? rawCall(cmd, args, bytesResult) : postMessageCall(cmd, args);
+  }
+  function listen(event, callback) {
+    var id = nextId++;
+    return invoke("plugin:event|listen", { event: event, handler: id }).then(function () {
+      (listeners[event] = listeners[event] || Object.create(null))[id] = callback;
+      return function () {
+        if (listeners[event]) delete listeners[event][id];
+        invoke("plugin:event|unlisten", { event: event, eventId: id }).catch(function () {});
+      };
+    });
+  }
+  function dispatch(event, payload) {
+    var map = listeners[event];
+    if (!map) return;
+    Object.keys(map).forEach(function (id) {
+      try { map[id](payload); } catch (error) { console.error(error); }
+    });
+  }
+  Object.defineProperty(window, "__VAREK__", {
+    value: Object.freeze({ isDesktopHost: true, invoke: invoke, listen: listen, __dispatch: dispatch }),
+    writable: false, configurable: false
+  });
+})();
+)JS";
+  return script;
+}
+
+std::vector<std::string> Builder::injected_script_hashes() {
+  const std::string& script = bootstrap_script();
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()), static_cast<gssize>(script.size()));
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_checksum_get_digest(checksum, digest, &length);
+  g_checksum_free(checksum);
+  gchar* base64 = g_base64_encode(digest, length);
+  std::string hash = std::string("'sha256-") + base64 + "'";
+  g_free(base64);
+  return {hash};
+}
+
+}  // namespace varek::framework

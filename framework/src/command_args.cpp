@@ -1,0 +1,105 @@
+// The argument layer's readers and their texts: the prefix "invalid args `KEY` for command
+// `NAME`: " followed by the JSON reader's description of what was wrong.
+#include "varek/framework/command_args.h"
+
+namespace varek::framework {
+
+std::string describe_json_value(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
+    case nlohmann::json::value_t::number_float: return "floating point `" + value.dump() + "`";
+    case nlohmann::json::value_t::string:
+      return "string " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    case nlohmann::json::value_t::array: return "sequence";
+    case nlohmann::json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+Error CommandArgs::invalid(const std::string& key, const std::string& reason) const {
+  return make_error("invalid args `" + key + "` for command `" + call_.name + "`: " + reason);
+}
+
+Error CommandArgs::missing(const std::string& key) const {
+  return invalid(key, "command " + call_.name + " missing required key " + key);
+}
+
+Error CommandArgs::state_not_managed(const std::string& key) const {
+  return make_error("state not managed for field `" + key + "` on command `" + call_.name +
+                    "`. You must call `.manage()` before using this command");
+}
+
+namespace {
+std::string bytes_payload_reason(const std::string& name, const std::string& key) {
+  return "command " + name + " expected a value for key " + key + " but the IPC call used a bytes payload";
+}
+}  // namespace
+
+Result<std::string> CommandArgs::text(const std::string& key) const {
+  if (call_.bytes_payload) return invalid(key, bytes_payload_reason(call_.name, key));
+  if (auto raw = call_.byte_arguments.find(key); raw != call_.byte_arguments.end()) {
+    return invalid(key, std::string("invalid type: ") + (raw->second.from_json_array ? "sequence" : "byte array") +
+                            ", expected a string");
+  }
+  auto it = call_.args.find(key);
+  if (it == call_.args.end()) return missing(key);
+  if (!it->is_string()) return invalid(key, "invalid type: " + describe_json_value(*it) + ", expected a string");
+  return it->get<std::string>();
+}
+
+Result<std::optional<std::string>> CommandArgs::optional_text(const std::string& key) const {
+  if (call_.bytes_payload) return invalid(key, bytes_payload_reason(call_.name, key));
+  if (auto raw = call_.byte_arguments.find(key); raw != call_.byte_arguments.end()) {
+    return invalid(key, std::string("invalid type: ") + (raw->second.from_json_array ? "sequence" : "byte array") +
+                            ", expected a string");
+  }
+  auto it = call_.args.find(key);
+  if (it == call_.args.end() || it->is_null()) return std::optional<std::string>();
+  if (!it->is_string()) return invalid(key, "invalid type: " + describe_json_value(*it) + ", expected a string");
+  return std::optional<std::string>(it->get<std::string>());
+}
+
+Result<Bytes> CommandArgs::bytes(const std::string& key) const {
+  if (call_.bytes_payload) return invalid(key, bytes_payload_reason(call_.name, key));
+  if (auto raw = call_.byte_arguments.find(key); raw != call_.byte_arguments.end()) return raw->second.data;
+  auto it = call_.args.find(key);
+  if (it == call_.args.end()) return missing(key);
+  if (!it->is_array()) return invalid(key, "invalid type: " + describe_json_value(*it) + ", expected a sequence");
+  Bytes out;
+  out.reserve(it->size());
+  for (const auto& element : *it) {
+    if (element.is_number_unsigned()) {
+      auto v = element.get<std::uint64_t>();
+      if (v > 255) return invalid(key, "invalid value: integer `" + element.dump() + "`, expected u8");
+      out.push_back(static_cast<std::uint8_t>(v));
+    } else if (element.is_number_integer()) {
+      return invalid(key, "invalid value: integer `" + element.dump() + "`, expected u8");
+    } else {
+      return invalid(key, "invalid type: " + describe_json_value(element) + ", expected u8");
+    }
+  }
+  return out;
+}
+
+std::string bytes_to_json_array(const Bytes& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 4 + 2);
+  out.push_back('[');
+  char digits[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out.push_back(',');
+    unsigned v = bytes[i];
+    int n = 0;
+    if (v >= 100) digits[n++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) digits[n++] = static_cast<char>('0' + (v / 10) % 10);
+    digits[n++] = static_cast<char>('0' + v % 10);
+    out.append(digits, n);
+  }
+  out.push_back(']');
+  return out;
+}
+
+}  // namespace varek::framework

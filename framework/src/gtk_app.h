@@ -1,0 +1,86 @@
+// The GTK application behind AppHandle: windows with their web views, the asset scheme, the page
+// bridge and the routing of calls to plugins and the command handler.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "varek/framework/app.h"
+#include "varek/framework/assets.h"
+
+namespace varek::framework {
+
+class GtkApp;
+
+struct WindowEntry {
+  GtkApp* app = nullptr;
+  std::string label;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  // Event name to the listener ids the page registered through the event plugin.
+  std::map<std::string, std::set<long long>> listeners;
+};
+
+class GtkApp : public AppServices, public std::enable_shared_from_this<GtkApp> {
+public:
+  GtkApp(AppContext context, std::vector<std::unique_ptr<Plugin>> plugins, CommandHandler handler);
+  ~GtkApp() override;
+
+  Result<std::filesystem::path> app_data_dir() const override;
+  StateRegistry& states() override { return states_; }
+  const std::string& identifier() const override { return context_.config.identifier; }
+  const nlohmann::json& plugin_settings() const override { return context_.config.plugin_settings; }
+  std::vector<std::string> process_arguments() const override { return arguments_; }
+  bool has_window(std::string_view label) const override;
+  Result<void> window_request(std::string_view label, WindowRequest request) override;
+  Result<void> emit(const std::string& event, const nlohmann::json& payload) override;
+  ChosenPaths& save_grants() override { return grants_; }
+
+  Result<void> create_web_context();
+  Result<void> create_window(const WindowSettings& settings);
+  void run_loop();
+
+  WindowEntry* window(std::string_view label) const;
+  WindowEntry* window_of_view(WebKitWebView* view) const;
+  AppHandle handle() { return AppHandle(shared_from_this()); }
+  // Routes one call of a page: "plugin:" names through the access check to a plugin, the rest to
+  // the command handler; unknown names are refused with "Command NAME not found".
+  void dispatch(const std::string& label, const Invocation& call, std::shared_ptr<Responder> responder);
+  void emit_to(WindowEntry& entry, const std::string& event, const nlohmann::json& payload);
+
+  void serve_scheme(WebKitURISchemeRequest* request);
+  void on_window_destroyed(WindowEntry* entry);
+
+private:
+  Result<void> apply(WindowEntry& entry, WindowRequest request);
+  void serve_ipc(WebKitURISchemeRequest* request);
+  void serve_asset(WebKitURISchemeRequest* request);
+
+  AppContext context_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  CommandHandler handler_;
+  StateRegistry states_;
+  ChosenPaths grants_;
+  AssetTable assets_;
+  std::vector<std::string> arguments_;
+  bool automation_ = false;
+  bool running_ = false;
+  WebKitWebContext* web_context_ = nullptr;
+  std::vector<std::unique_ptr<WindowEntry>> windows_;
+};
+
+// GTK's top-level window of a label, for plugins that need a parent (the save dialog).
+GtkWindow* native_window(const AppHandle& app, std::string_view label);
+
+// The plugins every application has: the current window and events.
+std::unique_ptr<Plugin> window_plugin();
+std::unique_ptr<Plugin> event_plugin();
+
+}  // namespace varek::framework

@@ -1,0 +1,133 @@
+// The command layer: matches the name exactly, takes each argument in the contract's order (state
+// first where a command takes it), runs the body and answers its result or error text.
+#include "varek/host/command_handler.h"
+
+#include <functional>
+#include <map>
+
+#include "varek/framework/command_args.h"
+#include "varek/host/commands.h"
+
+namespace varek::host {
+namespace {
+
+using framework::CommandArgs;
+using framework::Responder;
+using nlohmann::json;
+
+// Answers a body's result; a failure is its error text, unchanged.
+template <class T, class ToJson>
+void answer(Responder& responder, Result<T> result, ToJson to_json) {
+  if (!result) return responder.reject(result.error_text());
+  responder.resolve(to_json(*result));
+}
+
+void answer_void(Responder& responder, Result<void> result) {
+  if (!result) return responder.reject(result.error_text());
+  responder.resolve(nullptr);
+}
+
+#define TAKE(var, expr)                                    \
+  auto var = (expr);                                       \
+  if (!var) return responder.reject(var.error_text())
+
+using Body = std::function<void(const framework::AppHandle&, const CommandArgs&, Responder&)>;
+
+Result<std::shared_ptr<DbState>> db_state(const framework::AppHandle& app, const CommandArgs& args) {
+  auto db = app.state<DbState>();
+  if (!db) return args.state_not_managed("db");
+  return db;
+}
+
+const std::map<std::string, Body, std::less<>>& commands() {
+  static const std::map<std::string, Body, std::less<>> table = {
+      {"store_list",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(db, db_state(app, args));
+         TAKE(collection, args.text("collection"));
+         answer(responder, store_list(**db, *collection), [](const auto& texts) { return json(texts); });
+       }},
+      {"store_get",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(db, db_state(app, args));
+         TAKE(collection, args.text("collection"));
+         TAKE(id, args.text("id"));
+         answer(responder, store_get(**db, *collection, *id),
+                [](const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); });
+       }},
+      {"store_put",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(db, db_state(app, args));
+         TAKE(collection, args.text("collection"));
+         TAKE(id, args.text("id"));
+         TAKE(value, args.text("value"));
+         answer_void(responder, store_put(**db, *collection, *id, *value));
+       }},
+      {"store_delete",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(db, db_state(app, args));
+         TAKE(collection, args.text("collection"));
+         TAKE(id, args.text("id"));
+         answer_void(responder, store_delete(**db, *collection, *id));
+       }},
+      {"file_put",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(id, args.text("id"));
+         TAKE(data, args.bytes("data"));
+         TAKE(format, args.optional_text("format"));
+         answer_void(responder, file_put(app, *id, *data, *format));
+       }},
+      {"file_get",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(id, args.text("id"));
+         auto data = file_get(app, *id);
+         if (!data) return responder.reject(data.error_text());
+         responder.resolve_bytes(std::move(*data));
+       }},
+      {"file_delete",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(id, args.text("id"));
+         answer_void(responder, file_delete(app, *id));
+       }},
+      {"export_file",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(path, args.text("path"));
+         TAKE(data, args.bytes("data"));
+         answer_void(responder, export_file(app.save_grants(), *path, *data));
+       }},
+      {"clipboard_image",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         auto clipboard = app.template state<ClipboardState>();
+         if (!clipboard) return responder.reject(args.state_not_managed("clipboard").message);
+         TAKE(data, args.bytes("data"));
+         answer_void(responder, clipboard_image(*clipboard, *data));
+       }},
+      {"show_rtl_notification",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(title, args.text("title"));
+         TAKE(body, args.text("body"));
+         TAKE(tag, args.optional_text("tag"));
+         answer(responder, show_rtl_notification(app, *title, *body, *tag), [](bool shown) { return json(shown); });
+       }},
+      {"updater_configured",
+       [](const auto& app, const CommandArgs&, Responder& responder) {
+         responder.resolve(updater_configured(app.plugin_settings()));
+       }},
+      {"open_orvel_website",
+       [](const auto&, const CommandArgs&, Responder& responder) { answer_void(responder, open_orvel_website()); }},
+  };
+  return table;
+}
+
+}  // namespace
+
+bool handle_command(const framework::AppHandle& app, const framework::Invocation& call, Responder& responder) {
+  const auto& table = commands();
+  auto it = table.find(call.name);
+  if (it == table.end()) return false;
+  CommandArgs args(call);
+  it->second(app, args, responder);
+  return true;
+}
+
+}  // namespace varek::host

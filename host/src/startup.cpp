@@ -1,0 +1,131 @@
+// Host start-up: run assembles the application (plugins in order, setup hook, command handler),
+// builds the AppContext on an 8 MiB thread and runs the event loop; setup_app prepares the data.
+#include <pthread.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "varek/config/app_context_builder.h"
+#include "varek/framework/app.h"
+#include "varek/host/app.h"
+#include "varek/host/clipboard_state.h"
+#include "varek/host/command_handler.h"
+#include "varek/host/db_state.h"
+#include "varek/host/packed_assets.h"
+#include "varek/host/schema.h"
+
+namespace varek::host {
+namespace {
+
+constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(101);
+}
+
+struct ContextJob {
+  framework::PackagedAssets assets;
+  std::optional<Result<framework::AppContext>> result;
+};
+
+void* context_thread(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
+  job->result.emplace(config::context_thread_body(std::move(job->assets)));
+  return nullptr;
+}
+
+// Builds the AppContext on its own thread with an 8 MiB stack while the caller waits.
+framework::AppContext build_context_on_thread() {
+  ContextJob job;
+  job.assets.entries = packed_assets();
+  job.assets.global_script_hashes = framework::Builder::injected_script_hashes();
+  job.assets.page_script_hashes["/index.html"] = {};
+  pthread_attr_t attributes;
+  pthread_t thread;
+  if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kContextStack) != 0 ||
+      pthread_create(&thread, &attributes, context_thread, &job) != 0) {
+    fail("unable to create thread with 8MiB stack");
+  }
+  pthread_attr_destroy(&attributes);
+  pthread_setname_np(thread, "create-context");
+  pthread_join(thread, nullptr);
+  if (!job.result || !*job.result) {
+    fail("failed to create the application context: " +
+         (job.result ? job.result->error_text() : std::string("no context was built")));
+  }
+  return std::move(**job.result);
+}
+
+Result<sqlite3*> open_app_db(const std::filesystem::path& file) {
+  sqlite3* connection = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  if (sqlite3_open_v2(file.c_str(), &connection, flags, nullptr) != SQLITE_OK) {
+    std::string text = connection ? sqlite3_errmsg(connection) : "out of memory";
+    sqlite3_close_v2(connection);
+    return make_error(text);
+  }
+  if (sqlite3_busy_timeout(connection, 5000) != SQLITE_OK) {
+    std::string text = sqlite3_errmsg(connection);
+    sqlite3_close_v2(connection);
+    return make_error(text);
+  }
+  if (auto schema = apply_app_schema(connection); !schema) {
+    sqlite3_close_v2(connection);
+    return schema.error();
+  }
+  return connection;
+}
+
+}  // namespace
+
+bool has_minimized_arg(const std::vector<std::string>& arguments) {
+  for (const auto& argument : arguments) {
+    if (argument == "--minimized") return true;
+  }
+  return false;
+}
+
+std::optional<framework::Window> find_main_window(const framework::AppHandle& app) { return app.get_window("main"); }
+
+Result<void> setup_app(const framework::AppHandle& app) {
+  auto folder = app.app_data_dir();
+  if (!folder) return folder.error();
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  if (error) return make_error(error.message());
+  if (!std::filesystem::is_directory(*folder, error)) {
+    return make_error(std::make_error_code(std::errc::not_a_directory).message());
+  }
+  auto connection = open_app_db(*folder / "app.db");
+  if (!connection) return connection.error();
+  app.manage(std::make_shared<DbState>(*connection));
+  app.manage(std::make_shared<ClipboardState>());
+  if (has_minimized_arg(app.process_arguments())) return {};
+  auto window = find_main_window(app);
+  if (!window) return {};
+  return window->show();
+}
+
+void run() {
+  framework::Builder builder;
+  builder.plugin(framework::updater_plugin())
+      .plugin(framework::process_plugin())
+      .plugin(framework::dialog_plugin())
+      .plugin(framework::notification_plugin())
+      .plugin(framework::autostart_plugin(kLaunchArguments))
+      .setup(setup_app)
+      .invoke_handler(handle_command);
+  framework::AppContext context = build_context_on_thread();
+  if (auto ran = builder.run(std::move(context)); !ran) fail("Unable to start Varek Reader: " + ran.error_text());
+}
+
+int program_main() {
+  run();
+  return 0;
+}
+
+}  // namespace varek::host

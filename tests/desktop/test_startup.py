@@ -1,0 +1,76 @@
+# Start-up: the data folder and app.db, the window shown unless "--minimized" is given exactly, and
+# fatal set-up failures ending the process with exit code 101 and the file left as it was.
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import fixtures
+from webdriver import Driver
+
+
+class FirstStart(fixtures.HostTestCase):
+    def test_creates_the_data_folder_and_app_db(self):
+        folder = os.path.join(self.data_home, "org.varek.reader")
+        self.assertTrue(os.path.isdir(folder))
+        self.assertTrue(os.path.isfile(os.path.join(folder, "app.db")))
+
+    def test_window_is_shown_without_the_flag(self):
+        state = self.session.run("arguments[0](document.visibilityState)")
+        self.assertEqual(state, "visible")
+
+
+class MinimizedArgument(unittest.TestCase):
+    def test_only_the_exact_flag_keeps_the_window_hidden(self):
+        cases = [
+            (["--minimized"], "hidden"),
+            (["--other", "--minimized"], "hidden"),
+            (["--Minimized"], "visible"),
+            (["-minimized"], "visible"),
+            (["--minimized=1"], "visible"),
+        ]
+        data_home = tempfile.mkdtemp(prefix="varek-desktop-")
+        driver = Driver(dict(os.environ, XDG_DATA_HOME=data_home))
+        try:
+            for args, expected in cases:
+                with self.subTest(args=args):
+                    session = driver.session(fixtures.BINARY, ["--automation"] + args)
+                    try:
+                        session.navigate(fixtures.PAGE)
+                        state = session.run("arguments[0](document.visibilityState)")
+                    finally:
+                        session.close()
+                    self.assertEqual(state, expected)
+        finally:
+            driver.close()
+            shutil.rmtree(data_home, ignore_errors=True)
+
+
+class FatalSetupFailures(unittest.TestCase):
+    def start(self, data_home):
+        env = dict(os.environ, XDG_DATA_HOME=data_home)
+        return subprocess.run([fixtures.BINARY], env=env, capture_output=True, text=True, timeout=60)
+
+    def test_failures_end_start_up_with_101_and_leave_the_file(self):
+        cases = [
+            ("a file at the data-folder path", "org.varek.reader", "Not a directory"),
+            ("an app.db that is not a database", "org.varek.reader/app.db", "file is not a database"),
+        ]
+        content = b"not a database, just some words " * 64
+        for name, relative, reason in cases:
+            with self.subTest(name):
+                data_home = tempfile.mkdtemp(prefix="varek-desktop-")
+                try:
+                    path = os.path.join(data_home, relative)
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "wb") as f:
+                        f.write(content)
+                    run = self.start(data_home)
+                    self.assertEqual(run.returncode, 101, run.stderr)
+                    self.assertIn("Failed to setup app: error encountered during setup hook: ", run.stderr)
+                    self.assertIn(reason, run.stderr)
+                    with open(path, "rb") as f:
+                        self.assertEqual(f.read(), content)
+                finally:
+                    shutil.rmtree(data_home, ignore_errors=True)

@@ -1,0 +1,131 @@
+// @vitest-environment jsdom
+// The library panel over the real store: search and tabs, shelf deletion, the virtual list's built
+// cards, sorting and view changes returning to the top, and the empty states.
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { useAppStore } from "../core/store";
+import { LibraryPanel } from "./LibraryPanel";
+import { book, freshLibrary, storedBook } from "./testStore";
+
+afterEach(cleanup);
+
+function panel() {
+  const props = { onAdd: vi.fn(), onEdit: vi.fn(), onOpen: vi.fn(), onAddShelf: vi.fn(), onHide: vi.fn() };
+  render(<LibraryPanel {...props} />);
+  return props;
+}
+
+const cardTitles = () =>
+  Array.from(document.querySelectorAll(".book-card .book-title-text")).map((node) => node.textContent);
+const tab = (label: string) => screen.getByRole("button", { name: new RegExp(`^${label}\\s*\\d+$`) });
+const search = (text: string) => fireEvent.change(screen.getByRole("searchbox"), { target: { value: text } });
+
+const library = [
+  book({ id: "a", title: "Qutadghu Bilig", author: "Yusuf Khas Hajib", tags: ["poetry"], status: "reading", lastOpenedAt: "2025-05-01T00:00:00.000Z" }),
+  book({ id: "b", title: "Anatomy of Calm", author: "Mira Stone", favorite: true, status: "finished", shelves: ["Work"], lastOpenedAt: "2025-04-01T00:00:00.000Z" }),
+  book({ id: "c", title: "ئانا يۇرت", author: "", shelves: ["Work", "Home"], addedAt: "2025-03-01T00:00:00.000Z" }),
+];
+
+describe("search and tabs", () => {
+  it("search narrows the list while the tab counts stay those of the whole library", async () => {
+    await freshLibrary(library, { shelves: ["Work", "Home"] });
+    panel();
+    expect(cardTitles()).toEqual(["Qutadghu Bilig", "Anatomy of Calm", "ئانا يۇرت"]);
+    const counts = () => ["All books", "Favorites", "Reading", "To read", "Finished"].map((label) => tab(label).textContent);
+    const before = counts();
+    expect(before).toEqual(["All books3", "Favorites1", "Reading1", "To read1", "Finished1"]);
+    search("stone");
+    expect(cardTitles()).toEqual(["Anatomy of Calm"]);
+    search("POETRY");
+    expect(cardTitles()).toEqual(["Qutadghu Bilig"]);
+    expect(counts()).toEqual(before);
+    search("nothing like it");
+    expect(screen.getByRole("heading", { name: "No matching books" })).toBeTruthy();
+  });
+
+  it("a tab filters, a shelf chip selects its books, an unknown author reads as such", async () => {
+    await freshLibrary(library, { shelves: ["Work", "Home"] });
+    panel();
+    fireEvent.click(tab("To read"));
+    expect(cardTitles()).toEqual(["ئانا يۇرت"]);
+    expect(screen.getByText("Unknown author")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Work" }));
+    expect(cardTitles()).toEqual(["Anatomy of Calm", "ئانا يۇرت"]);
+  });
+
+  it("deleting the selected shelf takes it off every book, keeps the books and shows all again", async () => {
+    await freshLibrary(library, { shelves: ["Work", "Home"] });
+    panel();
+    expect(screen.queryByRole("button", { name: /^Delete shelf/ })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Work" }));
+    fireEvent.click(screen.getByRole("button", { name: "Delete shelf: Work" }));
+    expect(useAppStore.getState().preferences.shelves).toEqual(["Home"]);
+    expect(storedBook("b")?.shelves).toEqual([]);
+    expect(storedBook("c")?.shelves).toEqual(["Home"]);
+    expect(cardTitles()).toHaveLength(3);
+    expect(tab("All books").getAttribute("aria-pressed")).toBe("true");
+  });
+
+  it("an empty library invites the first book; the add, hide and shelf buttons call back", async () => {
+    await freshLibrary([]);
+    const props = panel();
+    expect(screen.getByRole("heading", { name: "Your next chapter starts here" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Add a book" }));
+    fireEvent.click(screen.getByRole("button", { name: "Hide book list" }));
+    fireEvent.click(screen.getByRole("button", { name: "New shelf" }));
+    expect([props.onAdd, props.onHide, props.onAddShelf].map((f) => f.mock.calls.length)).toEqual([1, 1, 1]);
+    expect(screen.getByRole("button", { name: "Hide book list" }).getAttribute("aria-controls")).toBe("library-panel");
+  });
+});
+
+describe("cards", () => {
+  it("open and details buttons name the book; the active and finished books are marked", async () => {
+    await freshLibrary(library, {}, "a");
+    const props = panel();
+    fireEvent.click(screen.getByRole("button", { name: "Continue reading: Anatomy of Calm" }));
+    expect(props.onOpen).toHaveBeenCalledWith("b");
+    fireEvent.click(screen.getByRole("button", { name: "Book details: ئانا يۇرت" }));
+    expect(props.onEdit).toHaveBeenCalledWith(library[2]);
+    const current = document.querySelector(".book-card.current");
+    expect(current?.getAttribute("data-book-id")).toBe("a");
+    const finished = document.querySelector('[data-book-id="b"]') as HTMLElement;
+    expect(within(finished).getByRole("img", { name: "Finished" })).toBeTruthy();
+  });
+});
+
+describe("virtual list", () => {
+  const many = Array.from({ length: 1000 }, (_, i) =>
+    book({ id: `b${i}`, title: `Book ${String(i).padStart(4, "0")}`, addedAt: new Date(Date.UTC(2020, 0, 1) + i * 1000).toISOString() }),
+  );
+
+  it.each([
+    ["top of a 600 px list builds rows 0 to 7", 0, "Book 0000", 8],
+    ["12,400 px down builds rows 97 to 107", 12_400, "Book 0097", 11],
+  ])("%s", async (_name, scrollTop, first, count) => {
+    await freshLibrary(many);
+    panel();
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
+    const list = document.querySelector(".book-list") as HTMLElement;
+    list.scrollTop = scrollTop;
+    fireEvent.scroll(list);
+    const titles = cardTitles();
+    expect(titles[0]).toBe(first);
+    expect(titles).toHaveLength(count);
+    expect((document.querySelector(".book-list-spacer") as HTMLElement).style.blockSize).toBe("124000px");
+  });
+
+  it("grid view builds two books per row; changing the view returns to the top", async () => {
+    await freshLibrary(many);
+    panel();
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
+    const list = document.querySelector(".book-list") as HTMLElement;
+    list.scrollTop = 12_400;
+    fireEvent.scroll(list);
+    fireEvent.click(screen.getByRole("button", { name: "Grid view" }));
+    expect(list.scrollTop).toBe(0);
+    // 600 px of 230 px rows: rows 0 to 5, two books each.
+    expect(cardTitles()).toHaveLength(12);
+    expect(document.querySelectorAll(".grid-card")).toHaveLength(12);
+    expect((document.querySelector(".book-list-spacer") as HTMLElement).style.blockSize).toBe("115000px");
+  });
+});
