@@ -180,3 +180,20 @@ test("the status bar shows the local library and today's goal", async (t) => {
   assert.match(status, /Local library/);
   assert.match(status, /0 \/ 45 minutes/);
 });
+
+test("the sample link adds a book that the status bar shows; the brand goes back to the welcome screen", async (t) => {
+  await openShell(t);
+  await withPreferences(t, { language: "en" });
+  await t.page.getByRole("button", { name: "Open the sample book" }).click();
+  await t.page.waitForSelector(".welcome-screen", { state: "detached" });
+  await t.page.waitForFunction(() => /Page 1 of 6/.test(document.querySelector(".status-bar")?.textContent ?? ""));
+  const status = await t.page.locator(".status-bar").textContent();
+  assert.match(status, /Reading position saved/);
+  assert.match(status, /0%/);
+  assert.match(status, /\d+\.\d MB/);
+  await t.page.locator(".brand").click();
+  await t.page.waitForSelector(".welcome-screen");
+  const books = await t.page.locator(".welcome-counters .counter").first().locator("strong").textContent();
+  assert.equal(books, "1");
+  assert.match(await t.page.locator(".status-bar").textContent(), /Local library/);
+});
