@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { test } from "./lib/harness.mjs";
+import { choose, reload, startInEnglish } from "./lib/importing.mjs";
 import { toBase64 } from "./lib/pages.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
 
@@ -293,4 +294,23 @@ test("a converted document mounts every page, scales its text and goes to a page
   await t.page.mouse.wheel(0, 120);
   await settle(t);
   assert.equal((await stored(t, "text")).page, 4);
+});
+
+test("in the application an imported book opens in the reader and reopens at its page after a reload", async (t) => {
+  await t.page.setViewportSize({ width: 1280, height: 900 });
+  await startInEnglish(t);
+  await choose(t, [{ name: "Long walk.pdf", buffer: Buffer.from(longLetter, "base64") }]);
+  await rendered(t, 1);
+  assert.equal(await t.page.textContent(".reader-heading h1"), "Long walk");
+  await t.page.evaluate(() => window.dispatchEvent(new CustomEvent("reader:page", { detail: 321 })));
+  await rendered(t, 321);
+  const viewport = await (await t.page.$(".pdf-viewport")).boundingBox();
+  await t.page.mouse.move(viewport.x + viewport.width / 2, viewport.y + viewport.height / 2);
+  await t.page.mouse.wheel(0, 150);
+  await settle(t);
+  await shot(t, "application");
+  await reload(t);
+  await rendered(t, 321);
+  assert.equal(await pageAtTop(t), 321);
+  assert.equal(await t.page.textContent(".resume-notice span"), "Welcome back. You are on page 321.");
 });
