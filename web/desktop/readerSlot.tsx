@@ -1,8 +1,9 @@
 // The reader as the shell mounts it: the shell's reader props handed to the reader view, with the
 // flows the shell does not offer yet (snapshots, the selection menu, quote cards) left silent.
-import type { PDFDocumentProxy } from "pdfjs-dist";
 import type { ReaderViewProps as ShellReaderProps } from "../core/shell/slots";
-import { ReaderView, type OutlineEntry, type ReaderViewProps } from "../reader/ReaderView";
+import type { OutlineEntry } from "../library/conversion/documentTypes";
+import type { PdfDocument } from "../library/pdf/engine";
+import { ReaderView, type ReaderViewProps } from "../reader/ReaderView";
 
 type ShellExtras = Partial<Pick<ReaderViewProps, "onCapture" | "onSelect" | "onQuote">>;
 
@@ -12,7 +13,7 @@ export function ShellReaderView(props: ShellReaderProps & ShellExtras) {
   return (
     <ReaderView
       {...props}
-      pdf={(props.pdf as PDFDocumentProxy | undefined) ?? null}
+      pdf={(props.pdf as PdfDocument | undefined) ?? null}
       outline={props.outline as OutlineEntry[]}
       onCapture={props.onCapture ?? ignore}
       onSelect={props.onSelect ?? ignore}

@@ -5,11 +5,12 @@ import "./reader.css";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Crop, X } from "lucide-react";
-import type { PDFDocumentProxy } from "pdfjs-dist";
 import { directionOf } from "../core/i18n/i18n";
 import { clampPage } from "../core/progress";
 import { toggleBookmark, type Book, type PageRect, type ReadingMode } from "../core/records";
 import { useAppStore } from "../core/store";
+import type { OutlineEntry } from "../library/conversion/documentTypes";
+import type { PdfDocument } from "../library/pdf/engine";
 import { useShallow } from "zustand/react/shallow";
 
 import { renderWindow, mountedPageRange, pagesInRange } from "./layout/mountedPages";
@@ -26,17 +27,9 @@ import { ReaderToolbar } from "./ReaderToolbar";
 import { SidePanelFrame, togglePanel, type SidePanel } from "./SidePanelFrame";
 import { TextPageSlot } from "./TextPageSlot";
 
-/** An entry of a converted document's contents. */
-export interface OutlineEntry {
-  title: string;
-  page: number;
-  level: number;
-  anchor?: string;
-}
-
 export interface ReaderViewProps {
   book: Book;
-  pdf: PDFDocumentProxy | null;
+  pdf: PdfDocument | null;
   textPages: readonly string[];
   outline: readonly OutlineEntry[];
   area: boolean;
