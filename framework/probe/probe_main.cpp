@@ -66,6 +66,12 @@ bool probe_command(const AppHandle& app, const Invocation& call, Responder& resp
     responder.resolve(nullptr);
     return true;
   }
+  if (call.name == "save_granted") {
+    auto path = args.text("path");
+    if (!path) return responder.reject(path.error_text()), true;
+    responder.resolve(app.save_grants().was_chosen(*path));
+    return true;
+  }
   if (call.name == "ping") {
     responder.resolve(nullptr);
     return true;

@@ -40,12 +40,13 @@ Result<std::filesystem::path> data_folder_for(const std::string& identifier, con
 
 void ChosenPaths::record(const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
-  paths_.insert(path.lexically_normal());
+  paths_.insert(path);
 }
 
 bool ChosenPaths::was_chosen(const std::filesystem::path& path) const {
   std::lock_guard lock(mutex_);
-  return paths_.count(path.lexically_normal()) > 0;
+  // Exact text only: "x/../" can leave the chosen folder when x is a symbolic link.
+  return paths_.count(path) > 0;
 }
 
 }  // namespace varek::framework

@@ -16,9 +16,18 @@ const std::string& bootstrap_script() {
   var listeners = Object.create(null);
   var nextId = 1;
   function isBytes(v) { return v instanceof Uint8Array || v instanceof ArrayBuffer; }
-  function postMessageCall(cmd, args) {
-    return handler.postMessage(JSON.stringify({ cmd: cmd, args: args })).then(function (reply) {
-      if (reply.charAt(0) === "1") return JSON.parse(reply.slice(1));
+  function fromBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
+    var binary = atob(text), out = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; i++) out[i] = binary.charCodeAt(i);
+    return out;
+  }
+  function postMessageCall(cmd, args, bytesResult) {
+    var message = JSON.stringify(bytesResult ? { cmd: cmd, args: args, bytesResult: true } : { cmd: cmd, args: args });
+    return handler.postMessage(message).then(function (reply) {
+      var kind = reply.charAt(0);
+      if (kind === "1") return JSON.parse(reply.slice(1));
+      if (kind === "2") return fromBase64(reply.slice(1));
       throw reply.slice(1);
     });
   }
@@ -52,7 +61,8 @@ const std::string& bootstrap_script() {
     var bytesResult = !!(options && options.bytesResult);
     var hasBytes = isBytes(args);
     if (!hasBytes) for (var key in args) if (isBytes(args[key])) { hasBytes = true; break; }
-    return hasBytes || bytesResult ? rawCall(cmd, args, bytesResult) : postMessageCall(cmd, args);
+    // Byte arguments go raw as a POST body; everything else, raw byte results included, as a message.
+    return hasBytes ? rawCall(cmd, args, bytesResult) : postMessageCall(cmd, args, bytesResult);
   }
   function listen(event, callback) {
     var id = nextId++;

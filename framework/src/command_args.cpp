@@ -2,6 +2,9 @@
 // `NAME`: " followed by the JSON reader's description of what was wrong.
 #include "varek/framework/command_args.h"
 
+#include <array>
+#include <cstring>
+
 namespace varek::framework {
 
 std::string describe_json_value(const nlohmann::json& value) {
@@ -99,6 +102,38 @@ std::string bytes_to_json_array(const Bytes& bytes) {
     out.append(digits, n);
   }
   out.push_back(']');
+  return out;
+}
+
+std::string base64_encode(const Bytes& bytes) {
+  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  // Two characters per 12 bits from one table: several times faster than one per 6 bits.
+  static const auto pairs = [] {
+    std::array<std::uint16_t, 4096> table{};
+    for (unsigned i = 0; i < 4096; ++i) {
+      table[i] = static_cast<std::uint16_t>(static_cast<unsigned char>(alphabet[i >> 6]) |
+                                            (static_cast<unsigned char>(alphabet[i & 63]) << 8));
+    }
+    return table;
+  }();
+  std::string out((bytes.size() + 2) / 3 * 4, '=');
+  char* o = out.data();
+  const std::uint8_t* p = bytes.data();
+  std::size_t whole = bytes.size() / 3;
+  for (std::size_t i = 0; i < whole; ++i, p += 3, o += 4) {
+    std::uint32_t v = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    std::uint16_t hi = pairs[v >> 12], lo = pairs[v & 4095];
+    std::memcpy(o, &hi, 2);
+    std::memcpy(o + 2, &lo, 2);
+  }
+  std::size_t rest = bytes.size() - whole * 3;
+  if (rest) {
+    std::uint32_t v = std::uint32_t(p[0]) << 16;
+    if (rest == 2) v |= std::uint32_t(p[1]) << 8;
+    o[0] = alphabet[(v >> 18) & 63];
+    o[1] = alphabet[(v >> 12) & 63];
+    if (rest == 2) o[2] = alphabet[(v >> 6) & 63];
+  }
   return out;
 }
 

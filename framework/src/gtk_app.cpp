@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <thread>
 
 #include <libsoup/soup.h>
 
@@ -34,7 +35,11 @@ std::vector<std::string> read_process_arguments() {
   return out;
 }
 
-bool on_main_thread() { return g_main_context_is_owner(g_main_context_default()); }
+// The window thread is the one that initialised GTK (the loop may not be running yet, as during
+// the setup hook).
+std::thread::id window_thread_id;
+
+bool on_main_thread() { return std::this_thread::get_id() == window_thread_id; }
 
 // Runs a task on the window thread and waits for its result; directly when already there.
 template <class F>
@@ -117,28 +122,42 @@ private:
 
 class MessageResponder : public OnceResponder {
 public:
-  MessageResponder(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  MessageResponder(WebKitScriptMessageReply* reply, JSCContext* context, bool bytes_result)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))),
+        bytes_result_(bytes_result) {}
   ~MessageResponder() override {
-    failed("the call was dropped without an answer");
+    if (!sent_) failed("the call was dropped without an answer");
     webkit_script_message_reply_unref(reply_);
     g_object_unref(context_);
   }
 
 protected:
-  void ok(std::string json_text) override { send("1" + json_text); }
-  void failed(const std::string& error) override { send("0" + error); }
+  void ok(std::string json_text) override { send_text("1" + json_text); }
+  void failed(const std::string& error) override { send_text("0" + error); }
+  // A raw byte result travels as Base64 text, which the page decodes natively.
+  void ok_bytes(Bytes bytes) override {
+    if (!bytes_result_) return ok(bytes_to_json_array(bytes));
+    send_text("2" + base64_encode(bytes));
+  }
 
 private:
-  void send(const std::string& text) {
-    if (sent_) return;
-    sent_ = true;
-    JSCValue* value = jsc_value_new_string(context_, text.c_str());
-    webkit_script_message_reply_return_value(reply_, value);
+  // From bytes, so that a long text stays 8-bit inside the engine instead of turning into UTF-16.
+  void send_text(const std::string& text) {
+    GBytes* body = g_bytes_new_static(text.data(), text.size());
+    send(jsc_value_new_string_from_bytes(context_, body));
+    g_bytes_unref(body);
+  }
+  void send(JSCValue* value) {
+    if (!sent_) {
+      sent_ = true;
+      webkit_script_message_reply_return_value(reply_, value);
+    }
     g_object_unref(value);
   }
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
+  bool bytes_result_;
   bool sent_ = false;
 };
 
@@ -179,14 +198,15 @@ private:
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                            gpointer data) {
   auto* entry = static_cast<WindowEntry*>(data);
-  auto responder = std::make_shared<MessageResponder>(reply, jsc_value_get_context(value));
   if (!jsc_value_is_string(value)) {
-    responder->reject("malformed IPC message: not a string");
+    std::make_shared<MessageResponder>(reply, jsc_value_get_context(value), false)
+        ->reject("malformed IPC message: not a string");
     return TRUE;
   }
   gchar* text = jsc_value_to_string(value);
   auto call = read_call_message(text);
   g_free(text);
+  auto responder = std::make_shared<MessageResponder>(reply, jsc_value_get_context(value), call && call->bytes_result);
   if (!call) {
     responder->reject(call.error_text());
     return TRUE;
@@ -617,6 +637,7 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 
 Result<void> Builder::run(AppContext context) {
   if (!gtk_init_check(nullptr, nullptr)) return make_error("failed to initialize GTK: cannot open display");
+  window_thread_id = std::this_thread::get_id();
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(window_plugin());
   plugins.push_back(event_plugin());

@@ -103,3 +103,25 @@ TEST(AppHandle, EventNamesAndDataFolder) {
   EXPECT_EQ(data_folder_for("org.varek.reader", nullptr, nullptr).error_text(), "unknown path");
   EXPECT_EQ(data_folder_for("org.varek.reader", "", "").error_text(), "unknown path");
 }
+
+TEST(SaveGrants, OnlyChosenPathsAreGranted) {
+  ChosenPaths grants;
+  grants.record("/home/u/Documents/notes.md");
+  struct Case {
+    const char* path;
+    bool granted;
+  };
+  const Case cases[] = {
+      {"/home/u/Documents/notes.md", true},
+      {"/home/u/Documents/./notes.md", false},
+      {"/home/u/Documents/x/../notes.md", false},
+      {"/home/u/Documents/notes.md.bak", false},
+      {"/home/u/Documents/Notes.md", false},
+      {"notes.md", false},
+      {"/etc/passwd", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(grants.was_chosen(c.path), c.granted);
+  }
+}

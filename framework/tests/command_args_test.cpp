@@ -155,3 +155,18 @@ TEST(BridgeReader, BytesAsJsonArrayText) {
   for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
   EXPECT_EQ(json::parse(bytes_to_json_array(all)).get<Bytes>(), all);
 }
+
+TEST(BridgeReader, Base64OfRawResults) {
+  const std::pair<Bytes, const char*> cases[] = {
+      {{}, ""},
+      {{'f'}, "Zg=="},
+      {{'f', 'o'}, "Zm8="},
+      {{'f', 'o', 'o'}, "Zm9v"},
+      {{'f', 'o', 'o', 'b', 'a', 'r'}, "Zm9vYmFy"},
+      {{0, 255, 254, 253}, "AP/+/Q=="},
+  };
+  for (const auto& [bytes, text] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(base64_encode(bytes), text);
+  }
+}

@@ -137,3 +137,55 @@ class CloseRequests(ProbeTestCase):
         finally:
             if process.poll() is None:
                 process.kill()
+
+
+class SaveDialog(ProbeTestCase):
+    START = """
+      const [path, done] = arguments;
+      window.__answer = undefined;
+      window.__VAREK__.invoke("plugin:dialog|save", { options: { defaultPath: path } })
+        .then((p) => { window.__answer = { path: p }; }, (e) => { window.__answer = { error: String(e) }; });
+      done(true);
+    """
+
+    def answer(self):
+        import time
+
+        for _ in range(100):
+            answer = self.session.run("arguments[0](window.__answer === undefined ? null : window.__answer)")
+            if answer is not None:
+                return answer
+            time.sleep(0.1)
+        return None
+
+    def wait_for_dialog(self):
+        import time
+        import x11
+
+        for _ in range(100):
+            if x11.window_ids("Save"):
+                time.sleep(0.5)
+                return True
+            time.sleep(0.1)
+        return False
+
+    def test_the_chosen_path_is_answered_and_granted(self):
+        import tempfile
+        import x11
+
+        folder = tempfile.mkdtemp(prefix="varek-save-")
+        target = os.path.join(folder, "notes.md")
+        self.session.run(self.START, target)
+        self.assertTrue(self.wait_for_dialog())
+        self.assertTrue(x11.press_return("Save"))
+        self.assertEqual(self.answer(), {"path": target})
+        self.assertEqual(self.invoke("save_granted", {"path": target}), {"ok": True})
+        self.assertEqual(self.invoke("save_granted", {"path": os.path.join(folder, "other.md")}), {"ok": False})
+
+    def test_a_closed_dialog_answers_none(self):
+        import x11
+
+        self.session.run(self.START, "cancelled.md")
+        self.assertTrue(self.wait_for_dialog())
+        x11.request_close("Save")
+        self.assertEqual(self.answer(), {"path": None})

@@ -52,6 +52,18 @@ class FatalSetupFailures(unittest.TestCase):
         env = dict(os.environ, XDG_DATA_HOME=data_home)
         return subprocess.run([fixtures.BINARY], env=env, capture_output=True, text=True, timeout=60)
 
+    def test_no_display_is_unable_to_start(self):
+        data_home = tempfile.mkdtemp(prefix="varek-desktop-")
+        try:
+            env = dict(os.environ, XDG_DATA_HOME=data_home)
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+            run = subprocess.run([fixtures.BINARY], env=env, capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 101, run.stderr)
+            self.assertIn("Unable to start Varek Reader: ", run.stderr)
+        finally:
+            shutil.rmtree(data_home, ignore_errors=True)
+
     def test_failures_end_start_up_with_101_and_leave_the_file(self):
         cases = [
             ("a file at the data-folder path", "org.varek.reader", "Not a directory"),

@@ -50,3 +50,29 @@ def request_close(title):
     x.XFlush(display)
     x.XCloseDisplay(display)
     return sent
+
+
+def press_return(title):
+    """Focuses the first mapped window with this title and presses Return there (XTest)."""
+    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    ids = window_ids(title)
+    if not ids:
+        return False
+    display = x.XOpenDisplay(None)
+    x.XSetInputFocus(display, ids[0], 2, 0)  # RevertToParent, CurrentTime
+    x.XSync(display, 0)
+    keycode = x.XKeysymToKeycode(display, 0xFF0D)  # XK_Return
+    xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
+    xtst.XTestFakeKeyEvent(display, keycode, 0, 0)
+    x.XSync(display, 0)
+    x.XCloseDisplay(display)
+    return True

@@ -44,5 +44,7 @@ public:
 
 // Writes bytes as a JSON array of decimal numbers straight into a text, without a JSON tree.
 std::string bytes_to_json_array(const Bytes& bytes);
+// Standard Base64 with padding: how raw byte results travel in message replies.
+std::string base64_encode(const Bytes& bytes);
 
 }  // namespace varek::framework
