@@ -40,7 +40,7 @@ def book_record(book_id, title, page_count):
         "id": book_id, "title": title, "author": "Varek Studio", "tags": [], "hash": "0f" * 32, "size": 1572864,
         "pageCount": page_count, "cover": "", "format": "pdf", "addedAt": "2026-12-01T08:00:00.000Z",
         "lastOpenedAt": "", "favorite": False,
-        "progress": {"page": 1, "zoom": 1, "mode": "continuous", "fit": "width"},
+        "progress": {"page": 1, "offset": 0, "zoom": 1, "mode": "continuous", "fit": "width"},
         "bookmarks": [], "annotations": [],
     }
 
