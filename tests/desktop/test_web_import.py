@@ -49,6 +49,9 @@ class ImportInTheHost(fixtures.WebHostTestCase):
         self.assertEqual(self.book_file(row["id"]), data, "the stored file has the imported bytes")
 
     def test_chosen_and_dropped_pdfs_land_as_rows_and_files(self):
+        self.session.run("""window.__violations = [];
+          document.addEventListener("securitypolicyviolation", (e) => window.__violations.push(e.effectiveDirective));
+          arguments[0](true);""")
         chosen = make_pdf(3, "Chosen in the Host", filler=400_000)
         folder = tempfile.mkdtemp(prefix="varek-import-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
@@ -79,6 +82,8 @@ class ImportInTheHost(fixtures.WebHostTestCase):
         self.assertEqual(len(self.books()), 2)
         self.assertEqual(sorted(os.listdir(os.path.join(self.app_folder, "books"))),
                          sorted(f"{row['id']}.pdf" for row in rows))
+
+        self.assertEqual(self.session.run("arguments[0](window.__violations)"), [], "nothing blocked by the page policy")
 
         # Both are there after a restart, the chosen one active again (its file read back through the host).
         self.restart()

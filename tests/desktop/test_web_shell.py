@@ -77,14 +77,21 @@ class ShellLoadsAndFlushesThroughTheHost(fixtures.WebHostTestCase):
         self.assertIn(UYGHUR_TITLE, cards[0])
         self.session.screenshot(os.path.join(fixtures.test_results_dir(), "shell-ug-library.png"))
 
-        # A position change, then at once a close request from the window manager.
+        # A position change: the card redraws its progress (an inline size the page policy must let
+        # through), and at once a close request comes from the window manager.
         changed = self.session.run(FIND_STORE + f"""
           const done = arguments[0];
           if (!store) return done("no store");
+          window.__violations = [];
+          document.addEventListener("securitypolicyviolation", (e) => window.__violations.push(e.effectiveDirective));
           store.getState().setProgress({json.dumps(book_id)}, {{ page: 7 }});
-          done(store.getState().books[0].progress.page);
+          requestAnimationFrame(() => requestAnimationFrame(() => {{
+            const fill = document.querySelector(".book-progress-fill");
+            done({{ page: store.getState().books[0].progress.page, size: fill.style.inlineSize,
+                    drawn: fill.getBoundingClientRect().width > 0, violations: window.__violations }});
+          }}));
         """)
-        self.assertEqual(changed, 7)
+        self.assertEqual(changed, {"page": 7, "size": "55%", "drawn": True, "violations": []})
         self.assertGreater(x11.request_close(WINDOW_TITLE), 0)
         deadline = time.time() + 20
         while x11.window_ids(WINDOW_TITLE) and time.time() < deadline:
