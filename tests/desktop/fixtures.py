@@ -46,7 +46,6 @@ class HostTestCase(unittest.TestCase):
 
 
 # Helpers of the web-interface tests: the page's own modules, restarts, the stored files.
-import json  # noqa: E402
 import sqlite3  # noqa: E402
 import subprocess  # noqa: E402
 
@@ -67,7 +66,8 @@ def page_modules_script(**modules):
     return _page_module_scripts[key]
 
 
-def test_results_dir():
+def artefact_dir():
+    """Where the desktop tests leave their screenshots: build/test-results/desktop."""
     path = os.path.join(REPO, "build", "test-results", "desktop")
     os.makedirs(path, exist_ok=True)
     return path
@@ -100,12 +100,6 @@ class WebHostTestCase(HostTestCase):
             return db.execute(sql, params).fetchall()
         finally:
             db.close()
-
-    def stored_record(self, collection, record_id):
-        """The record text kept for (collection, id) as the host lists it, parsed."""
-        answer = self.invoke("store_get", {"collection": collection, "id": record_id})
-        self.assertIn("ok", answer, answer)
-        return None if answer["ok"] in (None, "") else json.loads(answer["ok"])
 
     def book_file(self, book_id):
         with open(os.path.join(self.app_folder, "books", f"{book_id}.pdf"), "rb") as f:

@@ -62,7 +62,7 @@ class ShellStartsInUyghur(fixtures.WebHostTestCase):
         self.assertRegex(state["family"], r'^"?UKIJ Ekran"?')
         self.assertTrue(state["ukij"], "UKIJ Ekran is loaded")
         self.assertEqual(state["start"], "rtl")
-        self.session.screenshot(os.path.join(fixtures.test_results_dir(), "shell-ug.png"))
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "shell-ug.png"))
 
 
 class ShellLoadsAndFlushesThroughTheHost(fixtures.WebHostTestCase):
@@ -75,7 +75,7 @@ class ShellLoadsAndFlushesThroughTheHost(fixtures.WebHostTestCase):
         cards = self.session.wait_for("Array.from(document.querySelectorAll('.book-card'), (c) => c.innerText)")
         self.assertEqual(len(cards), 1)
         self.assertIn(UYGHUR_TITLE, cards[0])
-        self.session.screenshot(os.path.join(fixtures.test_results_dir(), "shell-ug-library.png"))
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "shell-ug-library.png"))
 
         # A position change: the card redraws its progress (an inline size the page policy must let
         # through), and at once a close request comes from the window manager.
