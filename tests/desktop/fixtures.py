@@ -43,3 +43,64 @@ class HostTestCase(unittest.TestCase):
     def expect_error(self, name, args, text):
         answer = self.invoke(name, args)
         self.assertEqual(answer.get("error"), text, answer)
+
+
+# Helpers of the web-interface tests: the page's own modules, restarts, the stored files.
+import sqlite3  # noqa: E402
+import subprocess  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+_page_module_scripts = {}
+
+
+def page_modules_script(**modules):
+    """A classic script that puts the named web modules (paths under web/) on window.__pageModules."""
+    key = tuple(sorted(modules.items()))
+    if key not in _page_module_scripts:
+        run = subprocess.run(["node", os.path.join(HERE, "page_modules.mjs")] + [f"{k}={v}" for k, v in key],
+                             capture_output=True, text=True, timeout=120)
+        if run.returncode != 0:
+            raise RuntimeError(run.stderr)
+        _page_module_scripts[key] = run.stdout
+    return _page_module_scripts[key]
+
+
+def artefact_dir():
+    """Where the desktop tests leave their screenshots: build/test-results/desktop."""
+    path = os.path.join(REPO, "build", "test-results", "desktop")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+class WebHostTestCase(HostTestCase):
+    """The real executable showing the packed interface, with restarts on the same data folder."""
+
+    @property
+    def app_folder(self):
+        return os.path.join(self.data_home, "org.varek.reader")
+
+    def restart(self):
+        """Ends the program and starts it again on the same data folder."""
+        type(self).session.close()
+        type(self).session = self.driver.session(self.binary_path(), ["--automation"] + self.extra_args)
+        self.session.navigate(PAGE)
+        self.wait_for_shell()
+
+    def wait_for_shell(self):
+        self.session.wait_for("document.querySelector('.app .status-bar') !== null")
+
+    def load_page_modules(self, **modules):
+        script = page_modules_script(**modules)
+        self.session.run(script + "\n;arguments[arguments.length - 1](true);")
+
+    def db_rows(self, sql, params=()):
+        db = sqlite3.connect(f"file:{os.path.join(self.app_folder, 'app.db')}?mode=ro", uri=True)
+        try:
+            return db.execute(sql, params).fetchall()
+        finally:
+            db.close()
+
+    def book_file(self, book_id):
+        with open(os.path.join(self.app_folder, "books", f"{book_id}.pdf"), "rb") as f:
+            return f.read()

@@ -89,3 +89,38 @@ class Session:
             self.driver.request("DELETE", f"/session/{self.id}", timeout=15)
         except Exception:
             pass
+
+
+def _session_screenshot(self, path):
+    """Writes a PNG of the window's page to path (after two animation frames, so it is painted)."""
+    import base64
+    self.run("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+    data = base64.b64decode(self.call("GET", "/screenshot"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def _session_choose_file(self, selector, file_path):
+    """Hands a file on disk to a file input, as the file chooser would."""
+    element = self.call("POST", "/element", {"using": "css selector", "value": selector})
+    element_id = next(iter(element.values()))
+    self.call("POST", f"/element/{element_id}/value", {"text": file_path}, timeout=120)
+
+
+def _session_wait_for(self, expression, timeout=20, interval=0.1):
+    """Polls a page expression until it is truthy; returns its value."""
+    deadline = time.time() + timeout
+    while True:
+        value = self.run(f"arguments[0]({expression})")
+        if value:
+            return value
+        if time.time() > deadline:
+            raise WebDriverError(f"timed out waiting for {expression}")
+        time.sleep(interval)
+
+
+Session.screenshot = _session_screenshot
+Session.choose_file = _session_choose_file
+Session.wait_for = _session_wait_for

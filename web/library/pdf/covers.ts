@@ -1,5 +1,5 @@
 // Cover pictures of books that are not PDFs: the drawn placeholder (gradient, spine stripe, title,
-// format label) and an EPUB's own cover picture scaled to the cover width.
+// format label), an EPUB's own cover picture scaled to the cover width, and the encoding of covers.
 
 export const coverWidth = 200;
 const placeholderHeight = 290;
@@ -67,6 +67,33 @@ export function paintPlaceholderCover(context: CoverPainter, title: string, form
   context.fillText(format.toUpperCase(), 105, 260);
 }
 
+/** What a cover is encoded from: a canvas, or a test's stand-in for one. */
+export type CoverCanvas = Pick<HTMLCanvasElement, "width" | "height" | "toDataURL" | "getContext">;
+
+/**
+ * The cover as a WebP data URL. Where the platform cannot encode WebP it hands back a PNG, several
+ * times larger (WebKitGTK does); since every cover stays in memory with the library, such a cover
+ * is encoded as JPEG of the same quality instead, on white, as JPEG has no transparency.
+ */
+export function encodeCover(
+  canvas: CoverCanvas,
+  quality: number,
+  makeCanvas: () => CoverCanvas = () => document.createElement("canvas"),
+): string {
+  const webp = canvas.toDataURL("image/webp", quality);
+  if (webp.startsWith("data:image/webp")) return webp;
+  const flat = makeCanvas();
+  flat.width = canvas.width;
+  flat.height = canvas.height;
+  const context = flat.getContext("2d") as CanvasRenderingContext2D | null;
+  if (!context) return webp;
+  context.fillStyle = "#fff";
+  context.fillRect(0, 0, flat.width, flat.height);
+  context.drawImage(canvas as CanvasImageSource, 0, 0);
+  const jpeg = flat.toDataURL("image/jpeg", quality);
+  return jpeg.startsWith("data:image/jpeg") ? jpeg : webp;
+}
+
 /** WebP data URL of the placeholder cover, or an empty text when the platform gives no 2D context. */
 export function drawPlaceholderCover(title: string, format: PlaceholderFormat): string {
   const canvas = document.createElement("canvas");
@@ -75,7 +102,7 @@ export function drawPlaceholderCover(title: string, format: PlaceholderFormat): 
   const context = canvas.getContext("2d");
   if (!context) return "";
   paintPlaceholderCover(context, title, format);
-  return canvas.toDataURL("image/webp", 0.85);
+  return encodeCover(canvas, 0.85);
 }
 
 /** Size of a picture scaled to the cover width, its height to the nearest whole pixel (at least 1). */
@@ -94,7 +121,7 @@ export async function scaleCoverImage(image: Blob): Promise<string> {
     const context = canvas.getContext("2d");
     if (!context) throw new Error("IMAGE_INVALID");
     context.drawImage(bitmap, 0, 0, size.width, size.height);
-    return canvas.toDataURL("image/webp", 0.82);
+    return encodeCover(canvas, 0.82);
   } finally {
     bitmap.close();
   }

@@ -2,7 +2,7 @@
 // worker set-up, opening with the packaged support data, page rendering and page covers.
 import { getDocument, GlobalWorkerOptions, type PDFDocumentProxy } from "pdfjs-dist";
 import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
-import { coverWidth } from "./covers";
+import { coverWidth, encodeCover } from "./covers";
 import { wholePixels } from "./pixels";
 import { installStreamIteration } from "./streamIteration";
 
@@ -67,5 +67,5 @@ export async function makePdfCover(doc: PdfDocument, pageNumber = 1): Promise<st
   const page = await doc.getPage(pageNumber);
   const width = page.getViewport({ scale: 1 }).width;
   const canvas = await renderPageToCanvas(doc, pageNumber, coverWidth / width);
-  return canvas.toDataURL("image/webp", 0.82);
+  return encodeCover(canvas, 0.82);
 }
