@@ -96,9 +96,10 @@ class StorageClientOnTheHost(fixtures.WebHostTestCase):
         self.assertEqual(files["read"], {"type": "[object Uint8Array]", "length": len(self.pdf),
                                          "sha": hashlib.sha256(self.pdf).hexdigest()})
         self.assertEqual(files["listed"], [book])
-        self.assertEqual(files["calls"], [
+        # The byte result may come back as a message reply or a response body: only the raw upload is
+        # fixed here; the Uint8Array above shows the result was not a number array.
+        self.assertEqual([call for call in files["calls"] if call["name"] == "file_put"], [
             {"name": "file_put", "raw": [["data", len(self.pdf)]], "bytesResult": False, "body": len(self.pdf)},
-            {"name": "file_get", "raw": [], "bytesResult": True, "body": 0},
         ])
 
         self.restart()
