@@ -31,6 +31,21 @@ const std::string& bootstrap_script() {
       throw reply.slice(1);
     });
   }
+  // Reading the body stream and joining its chunks once is much faster for large results than
+  // arrayBuffer(), whose cost in WebKit grows with the square of the chunk count.
+  function readAll(response) {
+    var reader = response.body.getReader(), chunks = [], total = 0;
+    function next() {
+      return reader.read().then(function (step) {
+        if (!step.done) { chunks.push(step.value); total += step.value.byteLength; return next(); }
+        if (chunks.length === 1) return chunks[0];
+        var out = new Uint8Array(total), at = 0;
+        chunks.forEach(function (c) { out.set(c, at); at += c.byteLength; });
+        return out;
+      });
+    }
+    return next();
+  }
   function rawCall(cmd, args, bytesResult) {
     var parts = [], raw = [], rest = {}, payload = false;
     if (isBytes(args)) { parts.push(args); payload = true; }
@@ -50,9 +65,7 @@ const std::string& bootstrap_script() {
       .then(function (response) {
         if (response.status !== 200) return response.text().then(function (text) { throw text; });
         var type = response.headers.get("Content-Type") || "";
-        if (type.indexOf("application/octet-stream") === 0) {
-          return response.arrayBuffer().then(function (buffer) { return new Uint8Array(buffer); });
-        }
+        if (type.indexOf("application/octet-stream") === 0) return readAll(response);
         return response.text().then(function (text) { return JSON.parse(text); });
       });
   }

@@ -3,6 +3,7 @@
 // and runs the event loop.
 #include "gtk_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -530,12 +531,19 @@ void GtkApp::serve_ipc(WebKitURISchemeRequest* request) {
   }
   auto responder = std::make_shared<SchemeResponder>(request, call->bytes_result);
 
+  // The page states the parts' lengths: size the body once instead of growing it by copies.
+  std::size_t expected = 0;
+  if (auto raw = meta.find("raw"); raw != meta.end() && raw->is_array()) {
+    for (const auto& part : *raw) {
+      if (part.is_array() && part.size() == 2 && part[1].is_number_unsigned()) expected += part[1].get<std::size_t>();
+    }
+  }
   Bytes body;
   if (GInputStream* stream = webkit_uri_scheme_request_get_http_body(request)) {
     std::size_t used = 0;
-    body.resize(1 << 20);
+    body.resize(std::max<std::size_t>(expected + 1, 1 << 16));
     for (;;) {
-      if (body.size() - used < (1 << 16)) body.resize(body.size() * 2);
+      if (used == body.size()) body.resize(body.size() * 2);
       GError* error = nullptr;
       gssize n = g_input_stream_read(stream, body.data() + used, body.size() - used, nullptr, &error);
       if (n < 0) {
