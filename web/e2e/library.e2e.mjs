@@ -124,6 +124,19 @@ test("editing a book as a person would is stored in the browser database", async
   assert.deepEqual(await cardTitles(t.page), ["Qutadghu Bilig"]);
 });
 
+test("a new shelf is typed into its focused field and becomes a chip", async (t) => {
+  await seedLibrary(t, makeBooks(2), english);
+  await t.page.getByRole("button", { name: "New shelf" }).click();
+  const dialog = t.page.getByRole("dialog", { name: "New shelf" });
+  await dialog.waitFor();
+  // A person types at once: the name field, not the close button, has the keyboard focus.
+  assert.equal(await t.page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.closest("label")?.textContent), "Shelf name");
+  await t.page.keyboard.type("Travel");
+  await t.page.keyboard.press("Enter");
+  await dialog.waitFor({ state: "detached" });
+  await t.page.getByRole("button", { name: "Travel", exact: true }).waitFor();
+});
+
 test("removing a book deletes its record, snapshots, file and position", async (t) => {
   const books = makeBooks(3, (i) => (i === 2 ? { title: 'The "Long" <Night>' } : {}));
   const id = books[2].id;

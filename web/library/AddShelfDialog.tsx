@@ -1,6 +1,6 @@
 // The new-shelf dialog: a name of at most 40 characters, added to the shelves unless it is empty or
 // already there; it closes in every case.
-import { useState, type FormEvent } from "react";
+import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { useAppStore } from "../core/store";
 import { addShelf, shelfNameLimit } from "./panel/shelves";
@@ -13,6 +13,11 @@ export interface AddShelfDialogProps {
 export function AddShelfDialog({ onClose }: AddShelfDialogProps) {
   const { t } = useTranslation();
   const [name, setName] = useState("");
+  const field = useRef<HTMLInputElement>(null);
+
+  // After the modal has been shown: showing it moves the focus to its first button, and React's
+  // autoFocus runs too early to win over that.
+  useEffect(() => field.current?.focus(), []);
 
   const save = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
@@ -27,7 +32,7 @@ export function AddShelfDialog({ onClose }: AddShelfDialogProps) {
       <form className="form-content" onSubmit={save}>
         <label>
           <span>{t("shelfName")}</span>
-          <input value={name} required maxLength={shelfNameLimit} autoFocus onChange={(event) => setName(event.target.value)} />
+          <input ref={field} value={name} required maxLength={shelfNameLimit} onChange={(event) => setName(event.target.value)} />
         </label>
         <p className="hint">{t("shelfHint")}</p>
         <div className="modal-footer">
