@@ -1,9 +1,12 @@
 # The page inside its window: it never leaves our own origin (a dropped file or a link elsewhere
 # opens nothing), and a new document starts without the listeners of the one before it.
+import os
+import tempfile
 import time
 
 import fixtures
 import x11
+import xdnd
 from test_framework import ProbeTestCase
 
 
@@ -35,6 +38,37 @@ class StaysOnOwnOrigin(ProbeTestCase):
                 state = self.session.run(
                     "arguments[0]({ href: location.href, same: window.__sameDocument === true })")
                 self.assertEqual(state, {"href": fixtures.PAGE, "same": True})
+
+
+class DroppedFile(ProbeTestCase):
+    def test_a_dropped_file_reaches_the_page_and_opens_nothing(self):
+        # The page takes the drop event but leaves its default action alone: the view would then
+        # open the file itself unless the host refuses that navigation.
+        script = """
+          const done = arguments[0];
+          window.__sameDocument = true;
+          window.__drops = [];
+          document.addEventListener("dragover", (e) => e.preventDefault());
+          document.addEventListener("drop", (e) => {
+            window.__drops.push(Array.from(e.dataTransfer.types));
+          });
+          done(true);
+        """
+        self.assertTrue(self.session.run(script))
+        folder = tempfile.mkdtemp(prefix="varek-drop-")
+        book = os.path.join(folder, "varek-dropped-book.pdf")
+        with open(book, "wb") as out:
+            out.write(b"%PDF-1.4\n")
+        steps = xdnd.drop_file("probe", "file://" + book)
+        self.assertIn("sent", steps)
+        self.assertTrue(wait_until(lambda: self.session.run("arguments[0](window.__drops.length)") > 0), steps)
+        time.sleep(0.5)
+        state = self.session.run(
+            "arguments[0]({ href: location.href, same: window.__sameDocument === true, drops: window.__drops })")
+        self.assertEqual(state["href"], fixtures.PAGE)
+        self.assertTrue(state["same"])
+        self.assertEqual(len(state["drops"]), 1)
+        self.assertIn("text/uri-list", state["drops"][0])
 
 
 class ReloadedPage(ProbeTestCase):
