@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "varek/framework/app.h"
 #include "varek/framework/command_args.h"
@@ -70,6 +71,22 @@ bool probe_command(const AppHandle& app, const Invocation& call, Responder& resp
     auto path = args.text("path");
     if (!path) return responder.reject(path.error_text()), true;
     responder.resolve(app.save_grants().was_chosen(*path));
+    return true;
+  }
+  // A copy of the handle used from a thread of its own: its requests are posted to the window
+  // thread, and the answer comes back as an event.
+  if (call.name == "from_thread") {
+    std::thread([app] {
+      auto window = app.get_window("main");
+      auto hidden = window ? window->hide() : Result<void>(make_error("no window"));
+      auto shown = window ? window->show() : Result<void>(make_error("no window"));
+      auto bad = app.emit("not ok", nullptr);
+      (void)app.emit("probe:thread", {{"window", window.has_value()},
+                                      {"hidden", hidden ? "ok" : hidden.error_text()},
+                                      {"shown", shown ? "ok" : shown.error_text()},
+                                      {"badName", bad ? "ok" : bad.error_text()}});
+    }).detach();
+    responder.resolve(nullptr);
     return true;
   }
   if (call.name == "ping") {

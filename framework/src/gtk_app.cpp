@@ -228,6 +228,12 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+// A new document starts with no listeners: those of the page before it can never be answered, and
+// a stale close-request hook would keep the window from closing.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WindowEntry*>(data)->listeners.clear();
+}
+
 void on_destroy(GtkWidget*, gpointer data) {
   auto* entry = static_cast<WindowEntry*>(data);
   entry->app->on_window_destroyed(entry);
@@ -333,6 +339,7 @@ Result<void> GtkApp::create_window(const WindowSettings& settings) {
   webkit_settings_set_javascript_can_access_clipboard(view_settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(view_settings, FALSE);
   g_signal_connect(entry->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(entry->view, "load-changed", G_CALLBACK(on_load_changed), entry.get());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   entry->window = window;
