@@ -44,6 +44,11 @@ describe("Modal", () => {
     screen.getByText("inside").dispatchEvent(key);
     expect(key.defaultPrevented).toBe(true);
     expect(onClose).toHaveBeenCalledTimes(2 * expected);
+    // A cancel that follows the same press is refused without asking a second time.
+    const late = new Event("cancel", { cancelable: true });
+    dialog.dispatchEvent(late);
+    expect(late.defaultPrevented).toBe(true);
+    expect(onClose).toHaveBeenCalledTimes(2 * expected);
 
     fireEvent.click(screen.getByText("inside"));
     expect(onClose).toHaveBeenCalledTimes(2 * expected);

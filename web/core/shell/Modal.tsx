@@ -42,17 +42,21 @@ export function Modal({ title, children, onClose, wide = false, xl = false, clas
   // The browser's own Escape close would unmount nothing; the caller decides. Refusing the key
   // itself keeps the browser from starting a close at all; the cancel covers an Escape pressed
   // while the focus is outside the dialog's content.
+  // A browser that still sends the cancel after a refused key asks only once per press.
+  const keyHandled = useRef(false);
   const escape = () => {
     if (dismissible) onClose();
   };
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key !== "Escape" || event.isDefaultPrevented() || event.nativeEvent.isComposing) return;
     event.preventDefault();
+    keyHandled.current = true;
+    setTimeout(() => (keyHandled.current = false), 0);
     escape();
   };
   const onCancel = (event: SyntheticEvent) => {
     event.preventDefault();
-    escape();
+    if (!keyHandled.current) escape();
   };
   const onBackdrop = (event: MouseEvent<HTMLDialogElement>) => {
     if (event.target === event.currentTarget && dismissible) onClose();
