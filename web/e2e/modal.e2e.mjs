@@ -41,3 +41,17 @@ for (const [name, dismissible] of [
     }
   });
 }
+
+test("a text selection dragged out of a field onto the backdrop keeps the dialog; a click on the backdrop closes it", async (t) => {
+  await mount(t, true);
+  const field = t.page.getByLabel("Answer");
+  await field.fill("a shelf name worth keeping");
+  const box = await field.boundingBox();
+  await t.page.mouse.move(box.x + box.width - 4, box.y + box.height / 2);
+  await t.page.mouse.down();
+  await t.page.mouse.move(5, 5, { steps: 5 });
+  await t.page.mouse.up();
+  assert.deepEqual(await state(t.page), { open: true, requests: 0 });
+  await t.page.mouse.click(5, 5);
+  assert.deepEqual(await state(t.page), { open: true, requests: 1 });
+});

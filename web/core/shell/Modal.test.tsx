@@ -52,6 +52,11 @@ describe("Modal", () => {
 
     fireEvent.click(screen.getByText("inside"));
     expect(onClose).toHaveBeenCalledTimes(2 * expected);
+    // A press begun inside the content and let go over the backdrop (a dragged text selection).
+    fireEvent.mouseDown(screen.getByText("inside"));
+    fireEvent.click(dialog);
+    expect(onClose).toHaveBeenCalledTimes(2 * expected);
+    fireEvent.mouseDown(dialog);
     fireEvent.click(dialog);
     expect(onClose).toHaveBeenCalledTimes(3 * expected);
 

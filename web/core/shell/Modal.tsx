@@ -58,13 +58,21 @@ export function Modal({ title, children, onClose, wide = false, xl = false, clas
     event.preventDefault();
     if (!keyHandled.current) escape();
   };
+  // Only a press that begins and ends on the backdrop is a click on it: a text selection dragged out
+  // of a field ends there too, and must not throw away what was typed.
+  const pressedOnBackdrop = useRef(false);
+  const onPress = (event: MouseEvent<HTMLDialogElement>) => {
+    pressedOnBackdrop.current = event.target === event.currentTarget;
+  };
   const onBackdrop = (event: MouseEvent<HTMLDialogElement>) => {
-    if (event.target === event.currentTarget && dismissible) onClose();
+    const fromBackdrop = pressedOnBackdrop.current;
+    pressedOnBackdrop.current = false;
+    if (event.target === event.currentTarget && fromBackdrop && dismissible) onClose();
   };
 
   const classes = ["modal", wide && "wide", xl && "xl", className].filter(Boolean).join(" ");
   return (
-    <dialog ref={ref} className={classes} aria-labelledby={headingId} onCancel={onCancel} onKeyDown={onKeyDown} onClick={onBackdrop}>
+    <dialog ref={ref} className={classes} aria-labelledby={headingId} onCancel={onCancel} onKeyDown={onKeyDown} onMouseDown={onPress} onClick={onBackdrop}>
       <div className="modal-heading">
         <h2 id={headingId}>{title}</h2>
         <IconButton label={t("close")} onClick={onClose} disabled={!dismissible}>
