@@ -39,16 +39,31 @@ describe("Modal", () => {
     dialog.dispatchEvent(cancel);
     expect(cancel.defaultPrevented).toBe(true);
     expect(onClose).toHaveBeenCalledTimes(expected);
+    // The key itself is refused too, so the browser never starts a close of its own.
+    const key = new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true });
+    screen.getByText("inside").dispatchEvent(key);
+    expect(key.defaultPrevented).toBe(true);
+    expect(onClose).toHaveBeenCalledTimes(2 * expected);
+    // A cancel that follows the same press is refused without asking a second time.
+    const late = new Event("cancel", { cancelable: true });
+    dialog.dispatchEvent(late);
+    expect(late.defaultPrevented).toBe(true);
+    expect(onClose).toHaveBeenCalledTimes(2 * expected);
 
     fireEvent.click(screen.getByText("inside"));
-    expect(onClose).toHaveBeenCalledTimes(expected);
+    expect(onClose).toHaveBeenCalledTimes(2 * expected);
+    // A press begun inside the content and let go over the backdrop (a dragged text selection).
+    fireEvent.mouseDown(screen.getByText("inside"));
     fireEvent.click(dialog);
     expect(onClose).toHaveBeenCalledTimes(2 * expected);
+    fireEvent.mouseDown(dialog);
+    fireEvent.click(dialog);
+    expect(onClose).toHaveBeenCalledTimes(3 * expected);
 
     const close = screen.getByRole("button", { name: "Close" }) as HTMLButtonElement;
     expect(close.disabled).toBe(!dismissible);
     fireEvent.click(close);
-    expect(onClose).toHaveBeenCalledTimes(3 * expected);
+    expect(onClose).toHaveBeenCalledTimes(4 * expected);
   });
 
   it("is open while mounted and closed when unmounted", () => {

@@ -1,7 +1,7 @@
 // A modal dialog on the native dialog element: shown as modal while mounted, named by its heading,
 // closed by Escape, the backdrop or its close button unless it is not dismissible.
 import { X } from "lucide-react";
-import { useEffect, useId, useRef, type MouseEvent, type ReactNode, type SyntheticEvent } from "react";
+import { useEffect, useId, useRef, type KeyboardEvent, type MouseEvent, type ReactNode, type SyntheticEvent } from "react";
 import { IconButton } from "./IconButton";
 import { useT } from "./translate";
 
@@ -23,28 +23,56 @@ export function Modal({ title, children, onClose, wide = false, xl = false, clas
   useEffect(() => {
     const dialog = ref.current;
     if (!dialog) return;
-    if (!dialog.open) {
+    const show = () => {
+      if (dialog.open) return;
       if (typeof dialog.showModal === "function") dialog.showModal();
       else dialog.setAttribute("open", "");
-    }
+    };
+    show();
+    // Chromium stops letting a page refuse a repeated Escape and closes the dialog anyway; one that
+    // is still mounted opens again, since only its caller may take it away.
+    dialog.addEventListener("close", show);
     return () => {
+      dialog.removeEventListener("close", show);
       if (typeof dialog.close === "function") dialog.close();
       else dialog.removeAttribute("open");
     };
   }, []);
 
-  // The browser's own Escape close would unmount nothing; the caller decides.
-  const onCancel = (event: SyntheticEvent) => {
-    event.preventDefault();
+  // The browser's own Escape close would unmount nothing; the caller decides. Refusing the key
+  // itself keeps the browser from starting a close at all; the cancel covers an Escape pressed
+  // while the focus is outside the dialog's content.
+  // A browser that still sends the cancel after a refused key asks only once per press.
+  const keyHandled = useRef(false);
+  const escape = () => {
     if (dismissible) onClose();
   };
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== "Escape" || event.isDefaultPrevented() || event.nativeEvent.isComposing) return;
+    event.preventDefault();
+    keyHandled.current = true;
+    setTimeout(() => (keyHandled.current = false), 0);
+    escape();
+  };
+  const onCancel = (event: SyntheticEvent) => {
+    event.preventDefault();
+    if (!keyHandled.current) escape();
+  };
+  // Only a press that begins and ends on the backdrop is a click on it: a text selection dragged out
+  // of a field ends there too, and must not throw away what was typed.
+  const pressedOnBackdrop = useRef(false);
+  const onPress = (event: MouseEvent<HTMLDialogElement>) => {
+    pressedOnBackdrop.current = event.target === event.currentTarget;
+  };
   const onBackdrop = (event: MouseEvent<HTMLDialogElement>) => {
-    if (event.target === event.currentTarget && dismissible) onClose();
+    const fromBackdrop = pressedOnBackdrop.current;
+    pressedOnBackdrop.current = false;
+    if (event.target === event.currentTarget && fromBackdrop && dismissible) onClose();
   };
 
   const classes = ["modal", wide && "wide", xl && "xl", className].filter(Boolean).join(" ");
   return (
-    <dialog ref={ref} className={classes} aria-labelledby={headingId} onCancel={onCancel} onClick={onBackdrop}>
+    <dialog ref={ref} className={classes} aria-labelledby={headingId} onCancel={onCancel} onKeyDown={onKeyDown} onMouseDown={onPress} onClick={onBackdrop}>
       <div className="modal-heading">
         <h2 id={headingId}>{title}</h2>
         <IconButton label={t("close")} onClick={onClose} disabled={!dismissible}>
