@@ -13,6 +13,7 @@ const std::string& bootstrap_script() {
   "use strict";
   if (window.__VAREK__) return;
   var handler = window.webkit.messageHandlers.varek;
+  handler.postMessage(JSON.stringify({ cmd: "__varek_page_start", args: {} })).catch(function () {});
   var listeners = Object.create(null);
   var nextId = 1;
   function isBytes(v) { return v instanceof Uint8Array || v instanceof ArrayBuffer; }

@@ -212,6 +212,14 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     responder->reject(call.error_text());
     return TRUE;
   }
+  // A document's first message, on the same channel as its later ones: the new document starts with
+  // no listeners, since a stale close-request hook of the page before it could never be answered.
+  // (The load-committed signal can arrive after the new page has registered its listeners.)
+  if (call->name == "__varek_page_start") {
+    entry->listeners.clear();
+    responder->resolve(nullptr);
+    return TRUE;
+  }
   entry->app->dispatch(entry->label, *call, responder);
   return TRUE;
 }
@@ -226,12 +234,6 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   if (it == entry->listeners.end() || it->second.empty()) return FALSE;
   entry->app->emit_to(*entry, kCloseRequestedEvent, nullptr);
   return TRUE;
-}
-
-// A new document starts with no listeners: those of the page before it can never be answered, and
-// a stale close-request hook would keep the window from closing.
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WindowEntry*>(data)->listeners.clear();
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
@@ -339,7 +341,6 @@ Result<void> GtkApp::create_window(const WindowSettings& settings) {
   webkit_settings_set_javascript_can_access_clipboard(view_settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(view_settings, FALSE);
   g_signal_connect(entry->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-  g_signal_connect(entry->view, "load-changed", G_CALLBACK(on_load_changed), entry.get());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   entry->window = window;
