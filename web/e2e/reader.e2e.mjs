@@ -137,6 +137,32 @@ for (const [name, pdf] of [
   });
 }
 
+test("pages measured above the top while scrolling up do not shift the page being read", async (t) => {
+  // A cover of another size: every later page is estimated at the cover's shape until it is read.
+  const pages = Array.from({ length: 200 }, (_, i) => (i === 0 ? { width: 500, height: 800, text: "Cover" } : { ...letter, text: `Page ${i + 1} reads quietly` }));
+  await openReader(t, toBase64(makePdf({ pages })), { id: "covered", progress: { page: 100 } });
+  await rendered(t, 100);
+  await settle(t);
+  const slotTop = () =>
+    t.page.evaluate(() => {
+      const slot = document.querySelector('.page-slot[data-slot="100"]');
+      return slot ? slot.getBoundingClientRect().top - document.querySelector(".pdf-viewport").getBoundingClientRect().top : null;
+    });
+  await t.page.mouse.move(500, 500);
+  let before = await slotTop();
+  for (let step = 0; step < 8; step++) {
+    await t.page.mouse.wheel(0, -150);
+    await settle(t);
+    const after = await slotTop();
+    assert.ok(Math.abs(after - before - 150) <= 1, `step ${step}: page 100 moved from ${before} to ${after}`);
+    before = after;
+  }
+  // The page at the top is mounted and the stored position is the one on screen.
+  const top = await pageAtTop(t);
+  assert.ok((await shownPages(t)).includes(top), `page ${top} at the top is not mounted`);
+  assert.equal((await stored(t, "covered")).page, top);
+});
+
 test('"reader:page" clamps and rounds its page', async (t) => {
   await openReader(t, nine, { id: "nine", progress: { page: 3 } });
   await rendered(t, 3);
