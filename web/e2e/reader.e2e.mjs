@@ -274,6 +274,32 @@ test("selecting the text layer gives the page's text and rectangles on that page
   for (const rect of reports[0].rects) for (const v of Object.values(rect)) assert.ok(v >= 0 && v <= 1);
 });
 
+test("the side panel opens beside the pages, and floats over them in a narrow window", async (t) => {
+  await openReader(t, nine, { id: "panel" }, { width: 1200, height: 800 });
+  await rendered(t, 1);
+  const boxes = () =>
+    t.page.evaluate(() => {
+      const box = (selector) => document.querySelector(selector)?.getBoundingClientRect().toJSON() ?? null;
+      return { panel: box(".reader-notes"), viewport: box(".pdf-viewport"), title: document.querySelector(".side-panel-heading h2")?.textContent };
+    });
+  await t.page.click('button[aria-label="Bookmarks"]');
+  let seen = await boxes();
+  assert.equal(seen.title, "Bookmarks");
+  assert.equal(seen.panel.width, 255);
+  assert.ok(seen.viewport.right <= seen.panel.left + 1, "the panel stands beside the viewport");
+  assert.equal(await t.page.getAttribute('button[aria-label="Bookmarks"]', "aria-pressed"), "true");
+  await t.page.click('button[aria-label="Notes & highlights"]');
+  assert.equal((await boxes()).title, "Notes & highlights");
+
+  await t.page.setViewportSize({ width: 700, height: 700 });
+  await t.page.waitForFunction(() => document.querySelector(".reader-notes").getBoundingClientRect().width === 260);
+  seen = await boxes();
+  assert.deepEqual([seen.panel.top, seen.panel.bottom, seen.panel.right], [200, 700 - 35, 700]);
+  assert.ok(seen.panel.left < seen.viewport.right, "the panel floats over the viewport");
+  await t.page.click('.side-panel-heading button[aria-label="Close"]');
+  assert.equal(await t.page.$(".reader-notes"), null);
+});
+
 test("in area mode a drag over a page captures its rectangle, a click captures nothing", async (t) => {
   await openReader(t, nine, { id: "area", progress: { page: 2, mode: "single" } });
   await rendered(t, 2);
