@@ -52,6 +52,28 @@ function pageAtTop(t) {
   });
 }
 
+// Stores the interface language in the browser database and loads the interface again.
+async function setLanguage(t, language) {
+  await t.page.evaluate(
+    (lang) =>
+      new Promise((resolve, reject) => {
+        const request = indexedDB.open("varek-desk", 1);
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const transaction = request.result.transaction("settings", "readwrite");
+          transaction.objectStore("settings").put({ language: lang, theme: "light", goal: 30, reducedMotion: false }, "preferences");
+          transaction.oncomplete = () => {
+            request.result.close();
+            resolve();
+          };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }),
+    language,
+  );
+  await reload(t);
+}
+
 const saved = (t, id) => t.page.evaluate((bookId) => JSON.parse(localStorage.getItem(`progress:${bookId}`) ?? "null"), id);
 const stored = (t, id) => t.page.evaluate((bookId) => window.readerTest.progressOf(bookId), id);
 const shownPages = (t) => t.page.$$eval(".pdf-page", (pages) => pages.map((p) => Number(p.dataset.page)));
@@ -365,4 +387,39 @@ test("in the application an imported book opens in the reader and reopens at its
   await rendered(t, 321);
   assert.equal(await pageAtTop(t), 321);
   assert.equal(await t.page.textContent(".resume-notice span"), "Welcome back. You are on page 321.");
+});
+
+test("the sample book from the welcome screen: modes, zoom and page held over a reload, chevrons by direction", async (t) => {
+  await t.page.setViewportSize({ width: 1280, height: 900 });
+  await startInEnglish(t);
+  await t.page.click(".sample-link");
+  await rendered(t, 1);
+  const chevrons = () =>
+    t.page.$$eval(".reader-toolbar .toolbar-group:first-child button svg", (icons) =>
+      icons.map((icon) => icon.getAttribute("class").match(/chevron-(left|right)/)[1]),
+    );
+  assert.deepEqual(await chevrons(), ["left", "right"]);
+
+  await t.page.selectOption(".mode-choice", "single");
+  await t.page.click('button[aria-label="Zoom in"]');
+  await t.page.fill(".page-field", "4");
+  await t.page.press(".page-field", "Enter");
+  await rendered(t, 4);
+  const zoomLabel = await t.page.$eval(".fit-choice", (select) => select.selectedOptions[0].textContent);
+  assert.match(zoomLabel, /^\d+%$/);
+  await shot(t, "sample-single");
+
+  await reload(t);
+  await rendered(t, 4);
+  assert.deepEqual(await shownPages(t), [4]);
+  assert.equal(await t.page.$eval(".mode-choice", (select) => select.value), "single");
+  assert.equal(await t.page.$eval(".fit-choice", (select) => select.selectedOptions[0].textContent), zoomLabel);
+  assert.equal(await t.page.textContent(".resume-notice span"), "Welcome back. You are on page 4.");
+
+  // In Uyghur, right to left, the previous-page chevron points right and the next one left.
+  await t.page.selectOption(".mode-choice", "continuous");
+  await setLanguage(t, "ug");
+  await rendered(t, 4);
+  assert.equal(await t.page.evaluate(() => document.documentElement.dir), "rtl");
+  assert.deepEqual(await chevrons(), ["right", "left"]);
 });
