@@ -296,6 +296,50 @@ test("selecting the text layer gives the page's text and rectangles on that page
   for (const rect of reports[0].rects) for (const v of Object.values(rect)) assert.ok(v >= 0 && v <= 1);
 });
 
+test("highlights are drawn on their own page, and a page that cannot be read shows its error alone", async (t) => {
+  // Page 2's entry in the page tree is a branch of one page whose only leaf is a number: the engine
+  // cannot read page 2, and the branch's count lets it find page 3 without passing through it.
+  const pdf = Buffer.from(book(3), "base64").toString("latin1");
+  const pageObject = /<< \/Type \/Page \/Parent[^\n]*>>/g;
+  pageObject.exec(pdf);
+  const second = pageObject.exec(pdf);
+  const broken = pdf.slice(0, second.index) + "<< /Type /Pages /Count 1 /Kids [42] >>".padEnd(second[0].length) + pdf.slice(second.index + second[0].length);
+  const rects = [
+    { x: 0.1, y: 0.1, width: 0.5, height: 0.02 },
+    { x: 0.1, y: 0.13, width: 0.6, height: 0.02 },
+    { x: 0.1, y: 0.16, width: 0.3, height: 0.02 },
+  ];
+  const annotations = [
+    { id: "a1", page: 3, text: "Page 3", rects, note: "", color: "green", createdAt: "2026-01-05T10:00:00.000Z" },
+    { id: "a2", page: 1, text: "Page 1", rects: rects.slice(0, 1), note: "", color: "pink", createdAt: "2026-01-05T10:00:00.000Z" },
+  ];
+  await openReader(t, Buffer.from(broken, "latin1").toString("base64"), { id: "marked", annotations }, { width: 1000, height: 3200 });
+  await rendered(t, 1);
+  await rendered(t, 3);
+  await t.page.waitForSelector('.pdf-page[data-page="2"] .page-loading >> text=This page could not be rendered.');
+  const drawn = await t.page.evaluate(() =>
+    [1, 2, 3].map((n) => {
+      const box = document.querySelector(`.pdf-page[data-page="${n}"]`);
+      const frame = box.getBoundingClientRect();
+      return {
+        classes: [...box.querySelectorAll(".highlight-rect")].map((r) => r.className),
+        first: (() => {
+          const r = box.querySelector(".highlight-rect")?.getBoundingClientRect();
+          return r && [(r.left - frame.left) / frame.width, (r.top - frame.top) / frame.height, r.width / frame.width, r.height / frame.height];
+        })(),
+        height: frame.height / frame.width,
+      };
+    }),
+  );
+  assert.deepEqual(drawn[0].classes, ["highlight-rect pink"]);
+  assert.deepEqual(drawn[1].classes, []);
+  assert.deepEqual(drawn[2].classes, ["highlight-rect green", "highlight-rect green", "highlight-rect green"]);
+  [0.1, 0.1, 0.5, 0.02].forEach((v, i) => assert.ok(Math.abs(drawn[2].first[i] - v) < 0.002, `field ${i}: ${drawn[2].first[i]}`));
+  // The unreadable page keeps the estimated shape; the others their own.
+  assert.ok(Math.abs(drawn[1].height - 1.414) < 0.01, `page 2 aspect ${drawn[1].height}`);
+  assert.ok(Math.abs(drawn[2].height - 792 / 612) < 0.01, `page 3 aspect ${drawn[2].height}`);
+});
+
 test("the side panel opens beside the pages, and floats over them in a narrow window", async (t) => {
   await openReader(t, nine, { id: "panel" }, { width: 1200, height: 800 });
   await rendered(t, 1);
