@@ -340,6 +340,29 @@ test("highlights are drawn on their own page, and a page that cannot be read sho
   assert.ok(Math.abs(drawn[2].height - 792 / 612) < 0.01, `page 3 aspect ${drawn[2].height}`);
 });
 
+test("each theme filters the page canvas only", async (t) => {
+  await openReader(t, nine, { id: "themed" });
+  await rendered(t, 1);
+  const filters = (theme) =>
+    t.page.evaluate((id) => {
+      document.documentElement.dataset.theme = id;
+      const page = document.querySelector('.pdf-page[data-page="1"]');
+      const filter = (selector) => getComputedStyle(page.querySelector(selector)).filter;
+      return [filter("canvas"), filter(".textLayer"), filter(".annotation-layer"), getComputedStyle(page).filter];
+    }, theme);
+  for (const [theme, canvas] of [
+    ["light", "none"],
+    ["sepia", "sepia(0.18) brightness(0.97)"],
+    ["ocean", "brightness(0.98)"],
+    ["lavender", "brightness(0.98)"],
+    ["dark", "invert(0.87) hue-rotate(180deg)"],
+    ["midnight", "invert(0.87) hue-rotate(180deg)"],
+    ["dusk", "invert(0.86) hue-rotate(180deg) sepia(0.35)"],
+  ]) {
+    assert.deepEqual(await filters(theme), [canvas, "none", "none", "none"], theme);
+  }
+});
+
 test("the side panel opens beside the pages, and floats over them in a narrow window", async (t) => {
   await openReader(t, nine, { id: "panel" }, { width: 1200, height: 800 });
   await rendered(t, 1);
