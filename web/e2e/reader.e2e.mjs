@@ -197,6 +197,38 @@ test('"reader:page" clamps and rounds its page', async (t) => {
   assert.equal(await pageAtTop(t), 1);
 });
 
+test("a resize and a switch to single mode keep the page and the offset within it", async (t) => {
+  await openReader(t, nine, { id: "kept", progress: { page: 5 } });
+  await rendered(t, 5);
+  await t.page.mouse.move(500, 500);
+  await t.page.mouse.wheel(0, 300);
+  await settle(t);
+  const left = await stored(t, "kept");
+  assert.equal(left.page, 5);
+  // How far into page 5's slot the viewport's top is, in page widths.
+  const into = () =>
+    t.page.evaluate(() => {
+      const viewport = document.querySelector(".pdf-viewport").getBoundingClientRect();
+      const slot = document.querySelector('.page-slot[data-slot="5"]');
+      const page = slot.querySelector(".pdf-page").getBoundingClientRect();
+      const slotTop = slot.parentElement.classList.contains("continuous-stage") ? slot.getBoundingClientRect().top - 24 : document.querySelector(".pdf-stage").getBoundingClientRect().top;
+      return (viewport.top - slotTop) / page.width;
+    });
+  assert.ok(Math.abs((await into()) - left.offset) < 0.002, `offset ${await into()} for ${left.offset}`);
+
+  await t.page.setViewportSize({ width: 800, height: 700 });
+  await t.page.waitForFunction(() => document.querySelector('.pdf-page[data-page="5"]')?.getBoundingClientRect().width === 800 - 72);
+  await settle(t);
+  assert.equal(await pageAtTop(t), 5);
+  assert.ok(Math.abs((await into()) - left.offset) < 0.002, `after the resize: ${await into()} for ${left.offset}`);
+
+  await t.page.selectOption(".mode-choice", "single");
+  await rendered(t, 5);
+  assert.deepEqual(await shownPages(t), [5]);
+  assert.ok(Math.abs((await into()) - left.offset) < 0.002, `in single mode: ${await into()} for ${left.offset}`);
+  assert.deepEqual(await stored(t, "kept"), { ...left, mode: "single" });
+});
+
 test("single and double layouts show the right pages", async (t) => {
   await openReader(t, nine, { id: "layouts", progress: { page: 3, mode: "single" } }, { width: 1200, height: 800 });
   await rendered(t, 3);
