@@ -421,6 +421,20 @@ test("the side panel opens beside the pages, and floats over them in a narrow wi
   assert.equal(await t.page.$(".reader-notes"), null);
 });
 
+test("a selection from one page into the next reports nothing", async (t) => {
+  await openReader(t, nine, { id: "across" }, { width: 700, height: 1400 });
+  await rendered(t, 1);
+  await rendered(t, 2);
+  const first = await (await t.page.$('.pdf-page[data-page="1"] .textLayer span')).boundingBox();
+  const second = await (await t.page.$('.pdf-page[data-page="2"] .textLayer span')).boundingBox();
+  await t.page.mouse.move(first.x + 1, first.y + first.height / 2);
+  await t.page.mouse.down();
+  await t.page.mouse.move(second.x + second.width - 1, second.y + second.height / 2, { steps: 10 });
+  await t.page.mouse.up();
+  assert.match(await t.page.evaluate(() => document.getSelection().toString()), /Page 1 reads quietly[\s\S]*Page 2 reads/);
+  assert.equal((await t.page.evaluate(() => window.readerTest.reports.filter((r) => r.kind === "select"))).length, 0);
+});
+
 test("in area mode a drag over a page captures its rectangle, a click captures nothing", async (t) => {
   await openReader(t, nine, { id: "area", progress: { page: 2, mode: "single" } });
   await rendered(t, 2);
