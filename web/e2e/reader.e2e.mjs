@@ -125,6 +125,33 @@ test("scrolling end to end keeps mounted pages and live canvases bounded", async
   await rendered(t, 1000);
 });
 
+test("a slow, steady scroll shows rendered pages while it goes on", async (t) => {
+  await openReader(t, longLetter, { id: "steady" });
+  await rendered(t, 1);
+  const unrendered = await t.page.evaluate(async () => {
+    const viewport = document.querySelector(".pdf-viewport");
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    // About 1,200 px a second, as a held arrow key or a trackpad moves: each page stays in view
+    // for about a second.
+    const blank = [];
+    const started = performance.now();
+    while (performance.now() - started < 4000) {
+      viewport.scrollTop += 20;
+      await frame();
+      if (performance.now() - started < 1000) continue;
+      const top = viewport.getBoundingClientRect().top;
+      for (const page of document.querySelectorAll(".pdf-page")) {
+        const box = page.getBoundingClientRect();
+        // The pages covering the middle of the viewport.
+        if (box.top < top + 300 && box.bottom > top + 300 && !page.classList.contains("rendered")) blank.push(Number(page.dataset.page));
+      }
+    }
+    return blank;
+  });
+  // A page may be blank for a moment as it comes into view, never for most of its time there.
+  assert.ok(unrendered.length < 30, `the middle of the viewport was blank in ${unrendered.length} frames: ${[...new Set(unrendered)]}`);
+});
+
 for (const [name, pdf] of [
   ["Letter", longLetter],
   ["A4", longA4],
