@@ -52,6 +52,28 @@ function pageAtTop(t) {
   });
 }
 
+// Stores the interface language in the browser database and loads the interface again.
+async function setLanguage(t, language) {
+  await t.page.evaluate(
+    (lang) =>
+      new Promise((resolve, reject) => {
+        const request = indexedDB.open("varek-desk", 1);
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const transaction = request.result.transaction("settings", "readwrite");
+          transaction.objectStore("settings").put({ language: lang, theme: "light", goal: 30, reducedMotion: false }, "preferences");
+          transaction.oncomplete = () => {
+            request.result.close();
+            resolve();
+          };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }),
+    language,
+  );
+  await reload(t);
+}
+
 const saved = (t, id) => t.page.evaluate((bookId) => JSON.parse(localStorage.getItem(`progress:${bookId}`) ?? "null"), id);
 const stored = (t, id) => t.page.evaluate((bookId) => window.readerTest.progressOf(bookId), id);
 const shownPages = (t) => t.page.$$eval(".pdf-page", (pages) => pages.map((p) => Number(p.dataset.page)));
@@ -103,6 +125,33 @@ test("scrolling end to end keeps mounted pages and live canvases bounded", async
   await rendered(t, 1000);
 });
 
+test("a slow, steady scroll shows rendered pages while it goes on", async (t) => {
+  await openReader(t, longLetter, { id: "steady" });
+  await rendered(t, 1);
+  const unrendered = await t.page.evaluate(async () => {
+    const viewport = document.querySelector(".pdf-viewport");
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    // About 1,200 px a second, as a held arrow key or a trackpad moves: each page stays in view
+    // for about a second.
+    const blank = [];
+    const started = performance.now();
+    while (performance.now() - started < 4000) {
+      viewport.scrollTop += 20;
+      await frame();
+      if (performance.now() - started < 1000) continue;
+      const top = viewport.getBoundingClientRect().top;
+      for (const page of document.querySelectorAll(".pdf-page")) {
+        const box = page.getBoundingClientRect();
+        // The pages covering the middle of the viewport.
+        if (box.top < top + 300 && box.bottom > top + 300 && !page.classList.contains("rendered")) blank.push(Number(page.dataset.page));
+      }
+    }
+    return blank;
+  });
+  // A page may be blank for a moment as it comes into view, never for most of its time there.
+  assert.ok(unrendered.length < 30, `the middle of the viewport was blank in ${unrendered.length} frames: ${[...new Set(unrendered)]}`);
+});
+
 for (const [name, pdf] of [
   ["Letter", longLetter],
   ["A4", longA4],
@@ -137,6 +186,32 @@ for (const [name, pdf] of [
   });
 }
 
+test("pages measured above the top while scrolling up do not shift the page being read", async (t) => {
+  // A cover of another size: every later page is estimated at the cover's shape until it is read.
+  const pages = Array.from({ length: 200 }, (_, i) => (i === 0 ? { width: 500, height: 800, text: "Cover" } : { ...letter, text: `Page ${i + 1} reads quietly` }));
+  await openReader(t, toBase64(makePdf({ pages })), { id: "covered", progress: { page: 100 } });
+  await rendered(t, 100);
+  await settle(t);
+  const slotTop = () =>
+    t.page.evaluate(() => {
+      const slot = document.querySelector('.page-slot[data-slot="100"]');
+      return slot ? slot.getBoundingClientRect().top - document.querySelector(".pdf-viewport").getBoundingClientRect().top : null;
+    });
+  await t.page.mouse.move(500, 500);
+  let before = await slotTop();
+  for (let step = 0; step < 8; step++) {
+    await t.page.mouse.wheel(0, -150);
+    await settle(t);
+    const after = await slotTop();
+    assert.ok(Math.abs(after - before - 150) <= 1, `step ${step}: page 100 moved from ${before} to ${after}`);
+    before = after;
+  }
+  // The page at the top is mounted and the stored position is the one on screen.
+  const top = await pageAtTop(t);
+  assert.ok((await shownPages(t)).includes(top), `page ${top} at the top is not mounted`);
+  assert.equal((await stored(t, "covered")).page, top);
+});
+
 test('"reader:page" clamps and rounds its page', async (t) => {
   await openReader(t, nine, { id: "nine", progress: { page: 3 } });
   await rendered(t, 3);
@@ -147,6 +222,38 @@ test('"reader:page" clamps and rounds its page', async (t) => {
   await rendered(t, 1);
   assert.equal((await stored(t, "nine")).page, 1);
   assert.equal(await pageAtTop(t), 1);
+});
+
+test("a resize and a switch to single mode keep the page and the offset within it", async (t) => {
+  await openReader(t, nine, { id: "kept", progress: { page: 5 } });
+  await rendered(t, 5);
+  await t.page.mouse.move(500, 500);
+  await t.page.mouse.wheel(0, 300);
+  await settle(t);
+  const left = await stored(t, "kept");
+  assert.equal(left.page, 5);
+  // How far into page 5's slot the viewport's top is, in page widths.
+  const into = () =>
+    t.page.evaluate(() => {
+      const viewport = document.querySelector(".pdf-viewport").getBoundingClientRect();
+      const slot = document.querySelector('.page-slot[data-slot="5"]');
+      const page = slot.querySelector(".pdf-page").getBoundingClientRect();
+      const slotTop = slot.parentElement.classList.contains("continuous-stage") ? slot.getBoundingClientRect().top - 24 : document.querySelector(".pdf-stage").getBoundingClientRect().top;
+      return (viewport.top - slotTop) / page.width;
+    });
+  assert.ok(Math.abs((await into()) - left.offset) < 0.002, `offset ${await into()} for ${left.offset}`);
+
+  await t.page.setViewportSize({ width: 800, height: 700 });
+  await t.page.waitForFunction(() => document.querySelector('.pdf-page[data-page="5"]')?.getBoundingClientRect().width === 800 - 72);
+  await settle(t);
+  assert.equal(await pageAtTop(t), 5);
+  assert.ok(Math.abs((await into()) - left.offset) < 0.002, `after the resize: ${await into()} for ${left.offset}`);
+
+  await t.page.selectOption(".mode-choice", "single");
+  await rendered(t, 5);
+  assert.deepEqual(await shownPages(t), [5]);
+  assert.ok(Math.abs((await into()) - left.offset) < 0.002, `in single mode: ${await into()} for ${left.offset}`);
+  assert.deepEqual(await stored(t, "kept"), { ...left, mode: "single" });
 });
 
 test("single and double layouts show the right pages", async (t) => {
@@ -248,6 +355,113 @@ test("selecting the text layer gives the page's text and rectangles on that page
   for (const rect of reports[0].rects) for (const v of Object.values(rect)) assert.ok(v >= 0 && v <= 1);
 });
 
+test("highlights are drawn on their own page, and a page that cannot be read shows its error alone", async (t) => {
+  // Page 2's entry in the page tree is a branch of one page whose only leaf is a number: the engine
+  // cannot read page 2, and the branch's count lets it find page 3 without passing through it.
+  const pdf = Buffer.from(book(3), "base64").toString("latin1");
+  const pageObject = /<< \/Type \/Page \/Parent[^\n]*>>/g;
+  pageObject.exec(pdf);
+  const second = pageObject.exec(pdf);
+  const broken = pdf.slice(0, second.index) + "<< /Type /Pages /Count 1 /Kids [42] >>".padEnd(second[0].length) + pdf.slice(second.index + second[0].length);
+  const rects = [
+    { x: 0.1, y: 0.1, width: 0.5, height: 0.02 },
+    { x: 0.1, y: 0.13, width: 0.6, height: 0.02 },
+    { x: 0.1, y: 0.16, width: 0.3, height: 0.02 },
+  ];
+  const annotations = [
+    { id: "a1", page: 3, text: "Page 3", rects, note: "", color: "green", createdAt: "2026-01-05T10:00:00.000Z" },
+    { id: "a2", page: 1, text: "Page 1", rects: rects.slice(0, 1), note: "", color: "pink", createdAt: "2026-01-05T10:00:00.000Z" },
+  ];
+  await openReader(t, Buffer.from(broken, "latin1").toString("base64"), { id: "marked", annotations }, { width: 1000, height: 3200 });
+  await rendered(t, 1);
+  await rendered(t, 3);
+  await t.page.waitForSelector('.pdf-page[data-page="2"] .page-loading >> text=This page could not be rendered.');
+  const drawn = await t.page.evaluate(() =>
+    [1, 2, 3].map((n) => {
+      const box = document.querySelector(`.pdf-page[data-page="${n}"]`);
+      const frame = box.getBoundingClientRect();
+      return {
+        classes: [...box.querySelectorAll(".highlight-rect")].map((r) => r.className),
+        first: (() => {
+          const r = box.querySelector(".highlight-rect")?.getBoundingClientRect();
+          return r && [(r.left - frame.left) / frame.width, (r.top - frame.top) / frame.height, r.width / frame.width, r.height / frame.height];
+        })(),
+        height: frame.height / frame.width,
+      };
+    }),
+  );
+  assert.deepEqual(drawn[0].classes, ["highlight-rect pink"]);
+  assert.deepEqual(drawn[1].classes, []);
+  assert.deepEqual(drawn[2].classes, ["highlight-rect green", "highlight-rect green", "highlight-rect green"]);
+  [0.1, 0.1, 0.5, 0.02].forEach((v, i) => assert.ok(Math.abs(drawn[2].first[i] - v) < 0.002, `field ${i}: ${drawn[2].first[i]}`));
+  // The unreadable page keeps the estimated shape; the others their own.
+  assert.ok(Math.abs(drawn[1].height - 1.414) < 0.01, `page 2 aspect ${drawn[1].height}`);
+  assert.ok(Math.abs(drawn[2].height - 792 / 612) < 0.01, `page 3 aspect ${drawn[2].height}`);
+});
+
+test("each theme filters the page canvas only", async (t) => {
+  await openReader(t, nine, { id: "themed" });
+  await rendered(t, 1);
+  const filters = (theme) =>
+    t.page.evaluate((id) => {
+      document.documentElement.dataset.theme = id;
+      const page = document.querySelector('.pdf-page[data-page="1"]');
+      const filter = (selector) => getComputedStyle(page.querySelector(selector)).filter;
+      return [filter("canvas"), filter(".textLayer"), filter(".annotation-layer"), getComputedStyle(page).filter];
+    }, theme);
+  for (const [theme, canvas] of [
+    ["light", "none"],
+    ["sepia", "sepia(0.18) brightness(0.97)"],
+    ["ocean", "brightness(0.98)"],
+    ["lavender", "brightness(0.98)"],
+    ["dark", "invert(0.87) hue-rotate(180deg)"],
+    ["midnight", "invert(0.87) hue-rotate(180deg)"],
+    ["dusk", "invert(0.86) hue-rotate(180deg) sepia(0.35)"],
+  ]) {
+    assert.deepEqual(await filters(theme), [canvas, "none", "none", "none"], theme);
+  }
+});
+
+test("the side panel opens beside the pages, and floats over them in a narrow window", async (t) => {
+  await openReader(t, nine, { id: "panel" }, { width: 1200, height: 800 });
+  await rendered(t, 1);
+  const boxes = () =>
+    t.page.evaluate(() => {
+      const box = (selector) => document.querySelector(selector)?.getBoundingClientRect().toJSON() ?? null;
+      return { panel: box(".reader-notes"), viewport: box(".pdf-viewport"), title: document.querySelector(".side-panel-heading h2")?.textContent };
+    });
+  await t.page.click('button[aria-label="Bookmarks"]');
+  let seen = await boxes();
+  assert.equal(seen.title, "Bookmarks");
+  assert.equal(seen.panel.width, 255);
+  assert.ok(seen.viewport.right <= seen.panel.left + 1, "the panel stands beside the viewport");
+  assert.equal(await t.page.getAttribute('button[aria-label="Bookmarks"]', "aria-pressed"), "true");
+  await t.page.click('button[aria-label="Notes & highlights"]');
+  assert.equal((await boxes()).title, "Notes & highlights");
+
+  await t.page.setViewportSize({ width: 700, height: 700 });
+  await t.page.waitForFunction(() => document.querySelector(".reader-notes").getBoundingClientRect().width === 260);
+  seen = await boxes();
+  assert.deepEqual([seen.panel.top, seen.panel.bottom, seen.panel.right], [200, 700 - 35, 700]);
+  assert.ok(seen.panel.left < seen.viewport.right, "the panel floats over the viewport");
+  await t.page.click('.side-panel-heading button[aria-label="Close"]');
+  assert.equal(await t.page.$(".reader-notes"), null);
+});
+
+test("a selection from one page into the next reports nothing", async (t) => {
+  await openReader(t, nine, { id: "across" }, { width: 700, height: 1400 });
+  await rendered(t, 1);
+  await rendered(t, 2);
+  const first = await (await t.page.$('.pdf-page[data-page="1"] .textLayer span')).boundingBox();
+  const second = await (await t.page.$('.pdf-page[data-page="2"] .textLayer span')).boundingBox();
+  await t.page.mouse.move(first.x + 1, first.y + first.height / 2);
+  await t.page.mouse.down();
+  await t.page.mouse.move(second.x + second.width - 1, second.y + second.height / 2, { steps: 10 });
+  await t.page.mouse.up();
+  assert.match(await t.page.evaluate(() => document.getSelection().toString()), /Page 1 reads quietly[\s\S]*Page 2 reads/);
+  assert.equal((await t.page.evaluate(() => window.readerTest.reports.filter((r) => r.kind === "select"))).length, 0);
+});
+
 test("in area mode a drag over a page captures its rectangle, a click captures nothing", async (t) => {
   await openReader(t, nine, { id: "area", progress: { page: 2, mode: "single" } });
   await rendered(t, 2);
@@ -313,4 +527,39 @@ test("in the application an imported book opens in the reader and reopens at its
   await rendered(t, 321);
   assert.equal(await pageAtTop(t), 321);
   assert.equal(await t.page.textContent(".resume-notice span"), "Welcome back. You are on page 321.");
+});
+
+test("the sample book from the welcome screen: modes, zoom and page held over a reload, chevrons by direction", async (t) => {
+  await t.page.setViewportSize({ width: 1280, height: 900 });
+  await startInEnglish(t);
+  await t.page.click(".sample-link");
+  await rendered(t, 1);
+  const chevrons = () =>
+    t.page.$$eval(".reader-toolbar .toolbar-group:first-child button svg", (icons) =>
+      icons.map((icon) => icon.getAttribute("class").match(/chevron-(left|right)/)[1]),
+    );
+  assert.deepEqual(await chevrons(), ["left", "right"]);
+
+  await t.page.selectOption(".mode-choice", "single");
+  await t.page.click('button[aria-label="Zoom in"]');
+  await t.page.fill(".page-field", "4");
+  await t.page.press(".page-field", "Enter");
+  await rendered(t, 4);
+  const zoomLabel = await t.page.$eval(".fit-choice", (select) => select.selectedOptions[0].textContent);
+  assert.match(zoomLabel, /^\d+%$/);
+  await shot(t, "sample-single");
+
+  await reload(t);
+  await rendered(t, 4);
+  assert.deepEqual(await shownPages(t), [4]);
+  assert.equal(await t.page.$eval(".mode-choice", (select) => select.value), "single");
+  assert.equal(await t.page.$eval(".fit-choice", (select) => select.selectedOptions[0].textContent), zoomLabel);
+  assert.equal(await t.page.textContent(".resume-notice span"), "Welcome back. You are on page 4.");
+
+  // In Uyghur, right to left, the previous-page chevron points right and the next one left.
+  await t.page.selectOption(".mode-choice", "continuous");
+  await setLanguage(t, "ug");
+  await rendered(t, 4);
+  assert.equal(await t.page.evaluate(() => document.documentElement.dir), "rtl");
+  assert.deepEqual(await chevrons(), ["right", "left"]);
 });

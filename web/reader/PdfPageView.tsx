@@ -29,9 +29,11 @@ export interface ScrollActivity {
 }
 
 // A page starts drawing once the reader has not scrolled for this long; a mounted page off
-// screen waits at least the longer delay.
+// screen waits at least the longer delay. No page waits longer than the last one after it was
+// mounted: a slow, steady scroll never pauses, and its pages must still be drawn.
 const scrollSettleMs = 60;
 const offscreenDelayMs = 150;
+const longestWaitMs = 200;
 
 // Whether any part of the page box shows inside the reader's scrolling viewport.
 function isOnScreen(box: HTMLElement | null): boolean {
@@ -113,10 +115,13 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
       started = true;
       void draw();
     };
+    const mountedAt = performance.now();
     const startWhenSettled = () => {
-      const since = performance.now() - scrolling.lastScrollAt;
-      if (since >= scrollSettleMs) start();
-      else timer = setTimeout(startWhenSettled, scrollSettleMs - since);
+      const now = performance.now();
+      const since = now - scrolling.lastScrollAt;
+      const left = longestWaitMs - (now - mountedAt);
+      if (since >= scrollSettleMs || left <= 0) start();
+      else timer = setTimeout(startWhenSettled, Math.min(scrollSettleMs - since, left));
     };
     if (isOnScreen(boxRef.current)) startWhenSettled();
     else timer = setTimeout(startWhenSettled, offscreenDelayMs);

@@ -16,7 +16,7 @@ import { useShallow } from "zustand/react/shallow";
 import { renderWindow, mountedPageRange, pagesInRange } from "./layout/mountedPages";
 import { canGoNext, canGoPrevious, isPageBookmarked, nextPageTarget, pageEntryTarget, previousPageTarget, showsResumeNotice } from "./layout/pageNavigation";
 import { availableWidth, defaultNaturalWidth, effectiveZoom, initialViewport, pageStep, pdfPageWidth, textFontSize, textPageWidth } from "./layout/pageSize";
-import { progressFromScroll, restoreScrollTop } from "./layout/pageTracking";
+import { anchoredScrollTop, progressFromScroll, restoreScrollTop } from "./layout/pageTracking";
 import type { ReaderPosition } from "./layout/readerPosition";
 import { advanceRestore, restoreSettled, startRestore, type RestoreEvent, type RestoreState, type RestoreStep } from "./layout/restoreState";
 import { continuousStageSize, firstPageAspect, measuredSlotTops, pagedStageWidth, pdfSlotTops, slotPlacementTop, type SlotTops } from "./layout/slotTops";
@@ -183,15 +183,29 @@ export function ReaderView(props: ReaderViewProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [firstPageRead, send]);
 
-  // A page reported its aspect: the slots below it moved.
-  const firstTops = useRef(true);
+  // A page reported its aspect: the slots below it moved. While the position is held it is
+  // restored again; once the reader scrolls, the page at the top keeps its place on screen (a page
+  // measured above it would otherwise shift the text being read), and the rendering window follows.
+  const previousTops = useRef<SlotTops | null>(null);
   useLayoutEffect(() => {
-    if (firstTops.current) {
-      firstTops.current = false;
+    const previous = previousTops.current;
+    previousTops.current = pdfTops;
+    if (!previous) return;
+    if (!restore.current || restore.current.holding) {
+      send({ type: "topsChanged" });
       return;
     }
-    send({ type: "topsChanged" });
-  }, [pdfTops, send]);
+    const element = viewportRef.current;
+    if (!element || geometry.current.mode !== "continuous") return;
+    const from = element.scrollTop;
+    const to = anchoredScrollTop(previous, pdfTops, from);
+    if (Math.abs(to - from) >= 1) {
+      element.scrollTop = to;
+      // The scroll event of this move is the reader's own.
+      restore.current = advanceRestore(restore.current, { type: "applied", scrollTop: element.scrollTop }).state;
+    }
+    showWindowAt(element.scrollTop);
+  }, [pdfTops, send, showWindowAt]);
 
   // Converted pages change height as fonts arrive or the text size changes: their slots moved.
   useEffect(() => {

@@ -4,7 +4,7 @@ import { createRoot } from "react-dom/client";
 import "../../core/theme/styles/index.css";
 import { translator } from "../../core/i18n/i18n";
 import { loadLocalProgress } from "../../core/progress";
-import type { Book, PageRect, ReadingProgress } from "../../core/records";
+import type { Annotation, Book, PageRect, ReadingProgress } from "../../core/records";
 import { useAppStore } from "../../core/store";
 import { openPdf } from "../../library/pdf/engine";
 import { ReaderView } from "../../reader/ReaderView";
@@ -16,6 +16,7 @@ interface OpenOptions {
   progress?: Partial<ReadingProgress>;
   // A converted document's pages instead of the PDF.
   textPages?: string[];
+  annotations?: Annotation[];
 }
 
 type Report = { kind: "select"; page: number; text: string; rects: PageRect[] } | { kind: "capture"; page: number; rect?: PageRect } | { kind: string };
@@ -51,7 +52,7 @@ async function openReader(base64: string, options: OpenOptions): Promise<number>
     favorite: false,
     progress,
     bookmarks: [],
-    annotations: [],
+    annotations: options.annotations ?? [],
   };
   useAppStore.setState({ books: [book], activeId: book.id });
   let area = false;

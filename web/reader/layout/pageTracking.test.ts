@@ -2,7 +2,7 @@
 // positions surviving resizes and mode changes.
 import { describe, expect, it } from "vitest";
 import { availableWidth, pdfPageWidth } from "./pageSize";
-import { progressFromScroll, restoreScrollTop, slotIndexAt } from "./pageTracking";
+import { anchoredScrollTop, progressFromScroll, restoreScrollTop, slotIndexAt } from "./pageTracking";
 import { pdfSlotTops } from "./slotTops";
 
 const W = 800;
@@ -92,5 +92,32 @@ describe("restoring a position", () => {
     const position = { page: inContinuous.page ?? 1, offset: inContinuous.offset };
     const singleTop = restoreScrollTop("single", tops, position, W);
     expect(progressFromScroll({ ...reading, mode: "single", scrollTop: singleTop })).toEqual({ offset: 0.75 });
+  });
+});
+
+describe("slot tops that move while the reader reads", () => {
+  // Pages 1 to 3 of 1,000 px; page 2 then reports that it is 200 px shorter.
+  const before = [0, 1000, 2000, 3000];
+  const after = [0, 1000, 1800, 2800];
+  it.each([
+    ["inside the page that changed: it stays where it is", 1500, 1500],
+    ["inside the page below it: the page keeps its place on screen", 2300, 2100],
+    ["5 px above the next page counts as on it", 1996, 1796],
+    ["above every change: nothing moves", 400, 400],
+  ])("%s", (_name, scrollTop, expected) => {
+    expect(anchoredScrollTop(before, after, scrollTop)).toBe(expected);
+  });
+
+  it("a change of the page count moves nothing", () => {
+    expect(anchoredScrollTop(before, [0, 1000, 1800], 2300)).toBe(2300);
+  });
+
+  it("the page at the top shows the same page and offset after the move", () => {
+    const previous = pdfSlotTops(200, W, new Map([[1, 1.6]]));
+    const measured = pdfSlotTops(200, W, new Map([[1, 1.6], [98, 1.294], [99, 1.294]]));
+    const s = previous[99] + 300;
+    const moved = anchoredScrollTop(previous, measured, s);
+    const shown = (t: number[], top: number) => progressFromScroll({ ...reading, tops: t, scrollTop: top, scrollHeight: 1e9 });
+    expect(shown(measured, moved)).toEqual(shown(previous, s));
   });
 });

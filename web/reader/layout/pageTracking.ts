@@ -56,3 +56,11 @@ export function restoreScrollTop(mode: string, tops: SlotTops, position: ReaderP
   const into = position.offset * pageWidth;
   return mode === "continuous" ? (tops[position.page - 1] ?? 0) + into : into;
 }
+
+// Where the scroll position goes when slot tops move while the reader reads (a page above reported
+// its size): the page at the top keeps its place on screen instead of jumping by the change.
+export function anchoredScrollTop(previous: SlotTops, tops: SlotTops, scrollTop: number): number {
+  if (previous.length !== tops.length || previous.length < 2) return scrollTop;
+  const index = slotIndexAt(previous, scrollTop);
+  return Math.max(0, scrollTop + (tops[index] - previous[index]));
+}
