@@ -1,5 +1,6 @@
 // The bootstrap script: the desktop-host flag, invoke (small calls through the script message
-// handler, calls with raw bytes as POST bodies to our own origin), listen and the event dispatcher.
+// handler, calls with raw bytes as POST bodies to our own origin), listen, the event dispatcher and
+// the delivery of dropped files.
 #include "bootstrap_script.h"
 
 #include <glib.h>
@@ -95,8 +96,29 @@ const std::string& bootstrap_script() {
       try { map[id](payload); } catch (error) { console.error(error); }
     });
   }
+  // Files dropped on the window, each fetched once from the host, arrive as an ordinary drop on
+  // the element under the drop point.
+  function drop(x, y, files) {
+    Promise.all(files.map(function (f) {
+      return fetch(f.url, { cache: "no-store" }).then(function (response) {
+        if (response.status !== 200) throw new Error("the dropped file " + f.name + " could not be read");
+        return response.blob();
+      }).then(function (blob) {
+        return new File([blob], f.name, { type: f.type, lastModified: f.lastModified });
+      });
+    })).then(function (list) {
+      var transfer = new DataTransfer();
+      list.forEach(function (file) { transfer.items.add(file); });
+      transfer.dropEffect = "copy";
+      var target = document.elementFromPoint(x, y) || document.body || document.documentElement;
+      ["dragenter", "dragover", "drop"].forEach(function (type) {
+        target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, composed: true,
+          clientX: x, clientY: y, dataTransfer: transfer }));
+      });
+    }).catch(function (error) { console.error(error); });
+  }
   Object.defineProperty(window, "__VAREK__", {
-    value: Object.freeze({ isDesktopHost: true, invoke: invoke, listen: listen, __dispatch: dispatch }),
+    value: Object.freeze({ isDesktopHost: true, invoke: invoke, listen: listen, __dispatch: dispatch, __drop: drop }),
     writable: false, configurable: false
   });
 })();

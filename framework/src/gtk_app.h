@@ -18,7 +18,21 @@ namespace varek::framework {
 
 class GtkApp;
 
+// A local file the user dropped on a window.
+struct DroppedFile {
+  std::string path;
+  std::string name;
+  std::string type;
+  long long last_modified = 0;  // milliseconds since the epoch
+};
+
+// What the host knows of the drag over a window: an outside drag offering a URI list is the host's
+// until its list turns out to hold no local files; then the view handles it as usual.
+enum class DragOwner { view, pending, host };
+
 struct WindowEntry {
+  ~WindowEntry();
+
   GtkApp* app = nullptr;
   std::string label;
   GtkWidget* window = nullptr;
@@ -26,6 +40,12 @@ struct WindowEntry {
   WebKitUserContentManager* content = nullptr;
   // Event name to the listener ids the page registered through the event plugin.
   std::map<std::string, std::set<long long>> listeners;
+  GdkDragContext* drag = nullptr;  // referenced while remembered, so a new drag is never mistaken for it
+  DragOwner drag_owner = DragOwner::view;
+  std::vector<DroppedFile> drag_files;
+  bool drop_waiting = false;  // dropped before its URI list arrived
+  int drop_x = 0, drop_y = 0;
+  guint drop_time = 0;
 };
 
 class GtkApp : public AppServices, public std::enable_shared_from_this<GtkApp> {
@@ -56,12 +76,23 @@ public:
   void emit_to(WindowEntry& entry, const std::string& event, const nlohmann::json& payload);
 
   void serve_scheme(WebKitURISchemeRequest* request);
+  // Hands dropped files to the page of a window as an ordinary drop at (x, y) of the view.
+  void deliver_drop(WindowEntry& entry, const std::vector<DroppedFile>& files, int x, int y);
   void on_window_destroyed(WindowEntry* entry);
 
 private:
   Result<void> apply(WindowEntry& entry, WindowRequest request);
   void serve_ipc(WebKitURISchemeRequest* request);
   void serve_asset(WebKitURISchemeRequest* request);
+  void serve_dropped_file(WebKitURISchemeRequest* request, std::string_view token);
+
+  // A dropped file the page may fetch once, under an unguessable token, for a short time.
+  struct DropGrant {
+    std::string path;
+    std::string type;
+    WebKitWebView* view = nullptr;
+    gint64 expires = 0;  // monotonic microseconds
+  };
 
   AppContext context_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
@@ -74,6 +105,7 @@ private:
   bool running_ = false;
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<WindowEntry>> windows_;
+  std::map<std::string, DropGrant> drop_grants_;
 };
 
 // GTK's top-level window of a label, for plugins that need a parent (the save dialog).

@@ -68,7 +68,7 @@ class DroppedFile(ProbeTestCase):
         self.assertEqual(state["href"], fixtures.PAGE)
         self.assertTrue(state["same"])
         self.assertEqual(len(state["drops"]), 1)
-        self.assertIn("text/uri-list", state["drops"][0])
+        self.assertIn("Files", state["drops"][0])
 
 
 class ReloadedPage(ProbeTestCase):
