@@ -73,6 +73,8 @@ class DroppedFile(ProbeTestCase):
 
 class ReloadedPage(ProbeTestCase):
     def test_a_close_request_after_a_reload_closes_the_window_without_a_hook(self):
+        # Windows are found by title: let an earlier class's program finish closing first.
+        self.assertTrue(wait_until(lambda: len(x11.window_ids("probe")) == 1))
         script = """
           const done = arguments[0];
           window.__VAREK__.listen("varek:close-requested", () => {}).then(() => done(true), (e) => done(String(e)));
