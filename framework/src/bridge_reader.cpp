@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "varek/framework/json_text.h"
+
 namespace varek::framework {
 namespace {
 
@@ -25,7 +27,14 @@ public:
     }
     return value(json(v));
   }
-  bool number_float(number_float_t v, const string_t&) override { return value(json(v)); }
+  bool number_float(number_float_t v, const string_t& token) override {
+    // An integer token the library misread as a float (see json_text.h).
+    if (auto integer = integer_token(token)) {
+      if (integer->is_number_unsigned()) return number_unsigned(integer->get<number_unsigned_t>());
+      return number_integer(integer->get<number_integer_t>());
+    }
+    return value(json(v));
+  }
   bool string(string_t& v) override { return value(json(std::move(v))); }
   bool binary(binary_t& v) override { return value(json::binary(std::move(v))); }
 

@@ -17,6 +17,7 @@
 
 #include "bootstrap_script.h"
 #include "varek/framework/bridge_reader.h"
+#include "varek/framework/json_text.h"
 
 namespace varek::framework {
 namespace {
@@ -756,8 +757,9 @@ void GtkApp::serve_ipc(WebKitURISchemeRequest* request) {
     finish_request(request, 400, "text/plain", bytes_from(std::string("malformed IPC call")));
     return;
   }
-  nlohmann::json meta = nlohmann::json::parse(percent_decode(meta_header), nullptr, false);
-  auto call = read_call_message(meta.is_discarded() ? std::string("null") : meta.dump());
+  auto parsed_meta = parse_json_text(percent_decode(meta_header));
+  nlohmann::json meta = parsed_meta ? std::move(*parsed_meta) : nlohmann::json(nullptr);
+  auto call = read_call_message(meta.dump());
   if (!call || !meta.is_object()) {
     finish_request(request, 400, "text/plain", bytes_from(std::string("malformed IPC call")));
     return;

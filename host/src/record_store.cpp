@@ -2,6 +2,7 @@
 // snapshots written in the same transaction as the record.
 #include <sqlite3.h>
 
+#include "varek/framework/json_text.h"
 #include "varek/host/commands.h"
 #include "varek/host/record_mirror.h"
 #include "varek/host/schema.h"
@@ -46,14 +47,8 @@ Result<void> put_in_collection(sqlite3* connection, const CollectionColumns& col
   return put_key_value(connection, columns, id, value);
 }
 
-Result<nlohmann::json> parse_record(const std::string& value) {
-  try {
-    // One JSON value; anything but white space after it is a fault.
-    return nlohmann::json::parse(value);
-  } catch (const nlohmann::json::exception& fault) {
-    return make_error(fault.what());
-  }
-}
+// One JSON value; anything but white space after it is a fault.
+Result<nlohmann::json> parse_record(const std::string& value) { return framework::parse_json_text(value); }
 
 }  // namespace
 

@@ -1,0 +1,24 @@
+// Reading JSON text that comes from the page. Integers are taken from their own digits: the JSON
+// library's integer conversion reports through errno, which a signal handler on the same thread can
+// change (the web engine suspends the main thread with signals for its garbage collector), and the
+// library then reads 246 as the floating-point 246.0.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "varek/framework/result.h"
+
+namespace varek::framework {
+
+// One JSON value with only white space after it, or the library's error text.
+Result<nlohmann::json> parse_json_text(std::string_view text);
+
+// The integer a number token stands for when it has no fraction or exponent (and fits 64 bits);
+// none for any other token.
+std::optional<nlohmann::json> integer_token(std::string_view token);
+
+}  // namespace varek::framework
