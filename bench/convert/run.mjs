@@ -2,18 +2,19 @@
 // serves it on the loopback address, and prints each book's median time against its target.
 // Usage (from the repository root, after `npm ci` in web/): node bench/convert/run.mjs [--save]
 
-import { createServer } from "node:http";
 import { readFile, writeFile, mkdtemp, rm } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { dirname, extname, join, normalize } from "node:path";
-import { fileURLToPath } from "node:url";
+import { dirname, join } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const web = join(here, "..", "..", "web");
 const require = createRequire(join(web, "package.json"));
 const { build } = await import(require.resolve("vite"));
 const { chromium } = require("playwright-core");
+const { startServer } = await import(pathToFileURL(join(web, "e2e", "lib", "server.mjs")).href);
+const { launchChromium } = await import(pathToFileURL(join(web, "e2e", "lib", "chromium.mjs")).href);
 
 const baselinePath = join(here, "baseline.json");
 const baseline = JSON.parse(await readFile(baselinePath, "utf8"));
@@ -21,28 +22,15 @@ const baseline = JSON.parse(await readFile(baselinePath, "utf8"));
 const outDir = await mkdtemp(join(tmpdir(), "convert-bench-"));
 await build({ root: here, logLevel: "warn", configFile: false, build: { outDir, emptyOutDir: true, target: "es2022" } });
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-const server = createServer(async (req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^([/\\])+/, "");
-  try {
-    const body = await readFile(join(outDir, path === "" ? "index.html" : path));
-    res.writeHead(200, { "content-type": types[extname(path)] ?? "application/octet-stream" }).end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const server = await startServer({ "/": outDir });
 
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium(chromium);
 let failed = false;
 try {
   const page = await browser.newPage();
   page.on("pageerror", (e) => console.error("page error:", e.message));
   page.on("console", (m) => console.log("page:", m.text()));
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+  await page.goto(`${server.origin}/index.html`);
   const results = await page.evaluate(() => window.benchResult, undefined, { timeout: 300_000 });
   console.log("book            size      pages  median  runs (ms)        target  baseline");
   for (const r of results) {
@@ -62,7 +50,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
+  await server.close();
   await rm(outDir, { recursive: true, force: true });
 }
 process.exit(failed ? 1 : 0);

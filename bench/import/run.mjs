@@ -16,6 +16,7 @@ const web = path.join(here, "..", "..", "web");
 const require = createRequire(path.join(web, "package.json"));
 const { chromium } = require("playwright-core");
 const { startServer } = await import(path.join(web, "e2e", "lib", "server.mjs"));
+const { launchChromium } = await import(path.join(web, "e2e", "lib", "chromium.mjs"));
 
 const runsArg = process.argv.indexOf("--runs");
 const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 5;
@@ -85,10 +86,7 @@ async function measure(browser, origin, file) {
 
 const work = await mkdtemp(path.join(tmpdir(), "import-bench-"));
 const server = await startServer({ "/": path.join(web, "dist") });
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium(chromium);
 let failed = false;
 try {
   console.log(`book        size      import median  runs (ms)                      read median  target  baseline`);

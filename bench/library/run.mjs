@@ -1,18 +1,19 @@
 // Runs the library search benchmark in Debian's Chromium: builds bench.tsx with the web toolchain,
 // serves it on the loopback address and prints the time per keystroke against one frame.
 // Usage (from the repository root, after `npm ci` in web/): node bench/library/run.mjs [--save]
-import { createServer } from "node:http";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { dirname, extname, join, normalize } from "node:path";
-import { fileURLToPath } from "node:url";
+import { dirname, join } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const web = join(here, "..", "..", "web");
 const require = createRequire(join(web, "package.json"));
 const { build } = await import(require.resolve("vite"));
 const { chromium } = require("playwright-core");
+const { startServer } = await import(pathToFileURL(join(web, "e2e", "lib", "server.mjs")).href);
+const { launchChromium } = await import(pathToFileURL(join(web, "e2e", "lib", "chromium.mjs")).href);
 
 const baselinePath = join(here, "baseline.json");
 const baseline = JSON.parse(await readFile(baselinePath, "utf8"));
@@ -29,27 +30,14 @@ await build({
   build: { outDir, emptyOutDir: true, target: "es2022" },
 });
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-const server = createServer(async (req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^([/\\])+/, "");
-  try {
-    const body = await readFile(join(outDir, path === "" ? "index.html" : path));
-    res.writeHead(200, { "content-type": types[extname(path)] ?? "application/octet-stream" }).end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const server = await startServer({ "/": outDir });
 
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium(chromium);
 let failed = false;
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   page.on("pageerror", (e) => console.error("page error:", e.message));
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+  await page.goto(`${server.origin}/index.html`);
   const result = await page.evaluate(() => window.benchResult, undefined, { timeout: 300_000 });
   const row = (label, n, work, toFrame) =>
     `${label.padEnd(12)} ${String(n).padStart(5)}  ${[work.medianMs, work.p95Ms, work.maxMs].map((v) => v.toFixed(2).padStart(6)).join(" ")}` +
@@ -68,7 +56,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
+  await server.close();
   await rm(outDir, { recursive: true, force: true });
 }
 process.exit(failed ? 1 : 0);

@@ -16,6 +16,7 @@ const requireFromWeb = createRequire(path.join(webDir, "package.json"));
 const { chromium } = requireFromWeb("playwright-core");
 const { build } = await import(pathToFileURL(requireFromWeb.resolve("vite")).href);
 const { startServer } = await import(pathToFileURL(path.join(webDir, "e2e/lib/server.mjs")).href);
+const { launchChromium } = await import(pathToFileURL(path.join(webDir, "e2e/lib/chromium.mjs")).href);
 const { makePdf } = await import(pathToFileURL(path.join(webDir, "e2e/lib/pdfFixtures.mjs")).href);
 
 const runsIndex = process.argv.indexOf("--runs");
@@ -48,11 +49,7 @@ const pdf = makePdf({ pages: Array.from({ length: 1000 }, (_, i) => ({ width: 61
 const base64 = Buffer.from(pdf).toString("base64");
 
 const server = await startServer({ "/": path.join(webDir, "dist"), "/bench/": outDir });
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync", "--enable-precise-memory-info"],
-});
+const browser = await launchChromium(chromium, { args: ["--enable-precise-memory-info"] });
 
 async function measure(viewerName, startPage) {
   const context = await browser.newContext({ viewport: viewportSize });

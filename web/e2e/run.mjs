@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { launchChromium } from "./lib/chromium.mjs";
 import { collect, withTimeout } from "./lib/harness.mjs";
 import { startServer } from "./lib/server.mjs";
 
@@ -15,15 +16,6 @@ const webDir = path.dirname(e2eDir);
 const distDir = path.join(webDir, "dist");
 const pagesDir = path.join(e2eDir, "pages");
 const pagesOutDir = path.join(e2eDir, "dist");
-const chromiumPath = "/usr/bin/chromium";
-const chromiumFlags = [
-  "--headless",
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
 const wholeRunLimit = 15 * 60_000;
 
 function option(name) {
@@ -132,10 +124,7 @@ async function main() {
     // A persistent context would share storage between tests; launch() starts from an empty profile
     // of its own, and each test gets a fresh context on top of it.
     browser = await withTimeout(
-      chromium.launch({
-        executablePath: chromiumPath,
-        headless: true,
-        args: chromiumFlags,
+      launchChromium(chromium, {
         env: { ...process.env, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
         timeout: 30_000,
       }),
