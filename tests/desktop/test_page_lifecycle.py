@@ -5,6 +5,7 @@ import tempfile
 import time
 
 import fixtures
+import webdriver
 import x11
 import xdnd
 from test_framework import ProbeTestCase
@@ -73,8 +74,6 @@ class DroppedFile(ProbeTestCase):
 
 class ReloadedPage(ProbeTestCase):
     def test_a_close_request_after_a_reload_closes_the_window_without_a_hook(self):
-        # Windows are found by title: let an earlier class's program finish closing first.
-        self.assertTrue(wait_until(lambda: len(x11.window_ids("probe")) == 1))
         script = """
           const done = arguments[0];
           window.__VAREK__.listen("varek:close-requested", () => {}).then(() => done(true), (e) => done(String(e)));
@@ -85,4 +84,12 @@ class ReloadedPage(ProbeTestCase):
         self.assertTrue(wait_until(lambda: self.session.run(
             "arguments[0](!window.__oldDocument && document.readyState === 'complete' && !!window.__VAREK__)")))
         self.assertGreater(x11.request_close("probe"), 0)
-        self.assertTrue(wait_until(lambda: not x11.window_ids("probe")), "the window stayed open")
+        self.assertTrue(wait_until(self.own_window_closed), "the window stayed open")
+
+    def own_window_closed(self):
+        # Asked of this session, not by title: another program's window may still carry the title.
+        try:
+            self.session.call("GET", "/window", timeout=5)
+            return False
+        except webdriver.WebDriverError as error:
+            return "invalid session id" in str(error) or "no such window" in str(error)
