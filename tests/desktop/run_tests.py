@@ -8,7 +8,9 @@ sys.path.insert(0, here)
 import fixtures  # noqa: E402
 
 fixtures.BINARY = sys.argv[1]
-suite = unittest.defaultTestLoader.discover(here, pattern="test_*.py", top_level_dir=here)
+# VAREK_DESKTOP_TESTS narrows the run to the test files whose names match it (e.g. "test_reader*.py").
+pattern = os.environ.get("VAREK_DESKTOP_TESTS") or "test_*.py"
+suite = unittest.defaultTestLoader.discover(here, pattern=pattern, top_level_dir=here)
 result = unittest.TextTestRunner(verbosity=2).run(suite)
 failed = len(result.failures) + len(result.errors)
 passed = result.testsRun - failed - len(result.skipped)

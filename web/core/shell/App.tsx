@@ -15,7 +15,7 @@ import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles
 import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
 import { showToast, usePasswordPrompt } from "./shellState";
-import type { Book } from "../records";
+import type { Book, Design } from "../records";
 import type { LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
 import { Toast } from "./Toast";
@@ -58,6 +58,7 @@ export function App({ slots = {} }: AppProps) {
   const [editedBook, setEditedBook] = useState<Book | null>(null);
   const [addingShelf, setAddingShelf] = useState(false);
   const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
+  const [designerDesign, setDesignerDesign] = useState<Design | null>(null);
 
   const importInput = useRef<HTMLInputElement>(null);
   const restoreInput = useRef<HTMLInputElement>(null);
@@ -198,6 +199,7 @@ export function App({ slots = {} }: AppProps) {
     SettingsDialog,
     StatisticsDialog,
     DesignsDialog,
+    DesignerDialog,
     WordBookDialog,
     FocusTimer,
     UpdatePrompt,
@@ -325,7 +327,28 @@ export function App({ slots = {} }: AppProps) {
       {FocusTimer && dialogs.focusTimer && (
         <FocusTimer onWork={() => setFocusMode(true)} onPhaseEnd={phaseEnded} onClose={() => close("focusTimer")} />
       )}
-      {DesignsDialog && dialogs.designs && <DesignsDialog onClose={() => close("designs")} />}
+      {DesignerDialog && designerDesign && (
+        <DesignerDialog
+          key={designerDesign.id}
+          initial={designerDesign}
+          notify={showToast}
+          onClose={() => setDesignerDesign(null)}
+        />
+      )}
+      {DesignsDialog && dialogs.designs && (
+        <DesignsDialog
+          onClose={() => close("designs")}
+          onCreate={() => {
+            close("designs");
+            const design = slots.designs?.makeDesign("", "", "");
+            if (design) setDesignerDesign(design);
+          }}
+          onOpen={(design) => {
+            close("designs");
+            setDesignerDesign(design);
+          }}
+        />
+      )}
       {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
       {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}
       {PasswordDialog && passwordPrompt && (

@@ -2,7 +2,7 @@
 // pipeline, dialogs, habits). The entry script fills what exists; the shell draws nothing for the rest.
 import type { ComponentType } from "react";
 import type { TextKey } from "../i18n/i18n";
-import type { Book, Stats } from "../records";
+import type { Book, Design, Stats } from "../records";
 import type { ShellWindow } from "./closeRequest";
 
 /** What an opened book hands to the reader: a PDF document or the pages of a converted one. */
@@ -78,7 +78,48 @@ export interface UpdatePromptProps {
   ready: boolean;
 }
 
-export type StatisticsDialogProps = DialogProps;
+export interface StatisticsDialogProps extends DialogProps {
+  /** Opens the designer on this year's summary card; absent while the designer is not mounted. */
+  onSummary?: () => void;
+}
+
+/** The designer, opened on one design (a new instance for each design id). */
+export interface DesignerDialogProps extends DialogProps {
+  initial: Design;
+  notify: Notify;
+}
+
+export interface DesignsDialogProps extends DialogProps {
+  /** Close the list and open the designer on a new, empty quote design. */
+  onCreate(): void;
+  /** Close the list and open the designer on a stored design. */
+  onOpen(design: Design): void;
+}
+
+/** Offers to open a design just made from a selection. */
+export interface DesignAddedDialogProps extends DialogProps {
+  design: Design;
+  /** Open the designer on the design (the dialog closes itself through onClose as well). */
+  onOpen(design: Design): void;
+  notify: Notify;
+}
+
+/** The word book's add dialog, opened from the selection menu. */
+export interface AddWordDialogProps extends DialogProps {
+  text: string;
+  context: string;
+  bookTitle: string;
+  page: number;
+  notify: Notify;
+}
+
+/** Quote designs and the year summary, supplied by the designer folder. */
+export interface DesignsSlot {
+  /** A new quote design of the text with the book's title and author (not stored). */
+  makeDesign(text: string, title: string, author: string): Design;
+  /** A new design of the year's summary card as of `now` (not stored). */
+  yearSummaryDesign?(now?: Date): Design;
+}
 
 /** Shows a translated key in the toast; `error` gives the alert look. */
 export type Notify = (key: TextKey, error?: boolean) => void;
@@ -118,6 +159,7 @@ export interface HabitsSlot {
 export interface ShellSlots {
   import?: ImportSlot;
   habits?: HabitsSlot;
+  designs?: DesignsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
   runBackup?(): Promise<void>;
@@ -131,7 +173,10 @@ export interface ShellSlots {
   AboutDialog?: ComponentType<DialogProps>;
   SettingsDialog?: ComponentType<SettingsDialogProps>;
   StatisticsDialog?: ComponentType<StatisticsDialogProps>;
-  DesignsDialog?: ComponentType<DialogProps>;
+  DesignsDialog?: ComponentType<DesignsDialogProps>;
+  DesignerDialog?: ComponentType<DesignerDialogProps>;
+  DesignAddedDialog?: ComponentType<DesignAddedDialogProps>;
+  AddWordDialog?: ComponentType<AddWordDialogProps>;
   WordBookDialog?: ComponentType<DialogProps>;
   FocusTimer?: ComponentType<FocusTimerProps>;
   UpdatePrompt?: ComponentType<UpdatePromptProps>;
