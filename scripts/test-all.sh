@@ -7,7 +7,7 @@ build="$here/build"
 results="$build/test-results"
 
 "$here/scripts/install-deps.sh" || { echo "0 passed, 1 failed"; exit 1; }
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAREK_BUILD_WEB=ON >/dev/null &&
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAREK_BUILD_WEB=ON -DVAREK_WARNINGS_AS_ERRORS=ON >/dev/null &&
   cmake --build "$build" -j"$(nproc)" || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
 rm -rf "$results"; mkdir -p "$results"
 
