@@ -113,6 +113,12 @@ export interface AddWordDialogProps extends DialogProps {
   notify: Notify;
 }
 
+/** The word book's helpers that the selection menu needs, supplied by the habits folder. */
+export interface WordsSlot {
+  /** The sentence around a selection (its first range, or null) holding the selected text. */
+  sentenceContext(range: Range | null, text: string): string;
+}
+
 /** Quote designs and the year summary, supplied by the designer folder. */
 export interface DesignsSlot {
   /** A new quote design of the text with the book's title and author (not stored). */
@@ -160,6 +166,7 @@ export interface ShellSlots {
   import?: ImportSlot;
   habits?: HabitsSlot;
   designs?: DesignsSlot;
+  words?: WordsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
   runBackup?(): Promise<void>;
