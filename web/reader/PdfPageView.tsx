@@ -7,7 +7,7 @@ import type { Annotation, PageRect } from "../core/records";
 import { canvasPixelRatio, canvasSize } from "./layout/pageCanvas";
 import { defaultPageAspect } from "./layout/pageSize";
 import { dragRect, isCaptureLargeEnough, pagePoint, selectionPageRects } from "./layout/pageRects";
-import { markSearchHits } from "./searchMarks";
+import { markSearchHits } from "./search/pdfSearchMarks";
 
 export interface PdfPageViewProps {
   pdf: PDFDocumentProxy;

@@ -36,6 +36,7 @@ export interface ReaderToolbarProps {
   onZoom(delta: number): void;
   onFit(choice: FitChoice): void;
   onMode(mode: ReadingMode): void;
+  readingSettingsOpen?: boolean;
   onReadingSettings(): void;
   onSearch(): void;
   onBookmark(): void;
@@ -111,7 +112,14 @@ export function ReaderToolbar(props: ReaderToolbarProps) {
 
       <div className="toolbar-group">
         {!isPdf && (
-          <button type="button" className="icon-button" title={t("readingSettings")} aria-label={t("readingSettings")} onClick={props.onReadingSettings}>
+          <button
+            type="button"
+            className={props.readingSettingsOpen ? "icon-button active" : "icon-button"}
+            title={t("readingSettings")}
+            aria-label={t("readingSettings")}
+            aria-pressed={!!props.readingSettingsOpen}
+            onClick={props.onReadingSettings}
+          >
             <SlidersHorizontal size={18} />
           </button>
         )}

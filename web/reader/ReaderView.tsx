@@ -13,7 +13,7 @@ import type { OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
 import { useShallow } from "zustand/react/shallow";
 
-import { renderWindow, mountedPageRange, pagesInRange } from "./layout/mountedPages";
+import { renderWindow, mountedPageRange, pagesInRange, type PageRange } from "./layout/mountedPages";
 import { canGoNext, canGoPrevious, isPageBookmarked, nextPageTarget, pageEntryTarget, previousPageTarget, showsResumeNotice } from "./layout/pageNavigation";
 import { availableWidth, defaultNaturalWidth, effectiveZoom, initialViewport, pageStep, pdfPageWidth, textFontSize, textPageWidth } from "./layout/pageSize";
 import { anchoredScrollTop, progressFromScroll, restoreScrollTop } from "./layout/pageTracking";
@@ -25,7 +25,16 @@ import { PdfPageView, type ScrollActivity } from "./PdfPageView";
 import { ReaderHeading } from "./ReaderHeading";
 import { ReaderToolbar } from "./ReaderToolbar";
 import { SidePanelFrame, togglePanel, type SidePanel } from "./SidePanelFrame";
-import { TextPageSlot } from "./TextPageSlot";
+import { ContentsPanel } from "./contents/ContentsPanel";
+import { anchorElement } from "./contents/contentsEntries";
+import { usePdfOutline } from "./contents/usePdfOutline";
+import { SearchBar } from "./search/SearchBar";
+import { useDocumentSearch } from "./search/useDocumentSearch";
+import { ReadingSettingsPanel } from "./text/ReadingSettingsPanel";
+import { TextPageView } from "./text/TextPageView";
+import { pageWeights, SlotHeights, spacerHeight, textSlotTops } from "./text/textSlots";
+import { useReadingSettings } from "./text/useReadingSettings";
+import { useTextHighlights } from "./text/useTextHighlights";
 
 export interface ReaderViewProps {
   book: Book;
@@ -65,7 +74,12 @@ interface Geometry {
   tops: SlotTops;
   zoom: number;
   effectiveZoom: number;
+  // Converted books in continuous mode: the slot height each page was drawn with, and the layout.
+  textHeights: Float64Array;
+  textLayout: string;
 }
+
+const noHeights = new Float64Array(0);
 
 export function ReaderView(props: ReaderViewProps) {
   const { t, i18n } = useTranslation();
@@ -76,7 +90,7 @@ export function ReaderView(props: ReaderViewProps) {
     useAppStore(useShallow((state) => withoutOffset(state.books.find((b) => b.id === props.book.id)))) ?? withoutOffset(props.book)!;
   const setProgress = useAppStore((state) => state.setProgress);
   const updateBook = useAppStore((state) => state.updateBook);
-  const readingWidth = useAppStore((state) => state.preferences.reading?.width);
+  const reading = useReadingSettings();
   const bookId = book.id;
   const { mode, fit, zoom } = book;
   const isPdf = pdf !== null;
@@ -94,21 +108,32 @@ export function ReaderView(props: ReaderViewProps) {
   const [windowTop, setWindowTop] = useState(0);
   const [panel, setPanel] = useState<SidePanel | null>(null);
   const [readingPanelOpen, setReadingPanelOpen] = useState(false);
+  const [textWindow, setTextWindow] = useState<PageRange>(() => ({ first: page, last: page }));
   const [resumeShown, setResumeShown] = useState(() => showsResumeNotice(book.page));
   const [pageField, setPageField] = useState({ page, text: String(page) });
   if (pageField.page !== page) setPageField({ page, text: String(page) });
+  const documentSearch = useDocumentSearch(pdf, textPages);
+  const pdfContents = usePdfOutline(pdf);
 
   const step = pageStep(mode);
   const available = availableWidth(viewport.width, mode);
   const pageWidth = isPdf
     ? pdfPageWidth({ fit, availableWidth: available, viewportHeight: viewport.height, firstAspect: firstPageAspect(aspects), naturalWidth, zoom })
-    : textPageWidth(available, typeof readingWidth === "string" ? readingWidth : "medium");
+    : textPageWidth(available, reading.width);
   const shownZoom = effectiveZoom(pageWidth, naturalWidth);
   const pdfTops = useMemo(() => (isPdf ? pdfSlotTops(pageCount, pageWidth, aspects) : []), [isPdf, pageCount, pageWidth, aspects]);
+  const fontSize = textFontSize(zoom);
 
-  const geometry = useRef<Geometry>({ isPdf, mode, pageCount, pageWidth, tops: pdfTops, zoom, effectiveZoom: shownZoom });
+  // Converted pages off screen in continuous mode stand as spacers of their known or estimated height.
+  const [slotHeights] = useState(() => new SlotHeights());
+  const weights = useMemo(() => (isPdf ? [] : pageWeights(textPages)), [isPdf, textPages]);
+  const textLayout = `${pageWidth}|${fontSize}|${reading.font}|${reading.lineHeight}`;
+  const textHeights =
+    !isPdf && mode === "continuous" ? slotHeights.heights(textLayout, { pageWidth, fontSize, lineHeight: reading.lineHeight }, weights) : noHeights;
+
+  const geometry = useRef<Geometry>({ isPdf, mode, pageCount, pageWidth, tops: pdfTops, zoom, effectiveZoom: shownZoom, textHeights, textLayout });
   useLayoutEffect(() => {
-    geometry.current = { isPdf, mode, pageCount, pageWidth, tops: pdfTops, zoom, effectiveZoom: shownZoom };
+    geometry.current = { isPdf, mode, pageCount, pageWidth, tops: pdfTops, zoom, effectiveZoom: shownZoom, textHeights, textLayout };
   });
 
   // Converted pages are measured from the document whenever their slot tops are needed.
@@ -116,6 +141,7 @@ export function ReaderView(props: ReaderViewProps) {
     if (geometry.current.isPdf) return geometry.current.tops;
     const stage = textStageRef.current;
     if (!stage) return [0];
+    if (geometry.current.mode === "continuous") return textSlotTops(stage, geometry.current.textHeights);
     const slots = Array.from(stage.querySelectorAll<HTMLElement>(":scope > .page-slot"));
     return measuredSlotTops(
       slots.map((slot) => slot.offsetTop),
@@ -128,18 +154,30 @@ export function ReaderView(props: ReaderViewProps) {
   // The reader's own scrolls (restores) do not count: only the reader's hand holds pages back.
   const [scrolling] = useState<ScrollActivity>(() => ({ lastScrollAt: -Infinity }));
   const windowTopRef = useRef(0);
+  const textWindowRef = useRef(textWindow);
+  // Slot tops of a converted book as the reader last saw them, to hold the page at the top in place
+  // when pages above it mount or reflow.
+  const seenTextTops = useRef<SlotTops | null>(null);
 
   const showWindowAt = useCallback((scrollTop: number) => {
     const { isPdf: pdfBook, mode: currentMode, tops } = geometry.current;
     const height = viewportRef.current?.clientHeight || initialViewport.height;
-    // Only a continuous PDF mounts by scroll position, and only a change of its window re-renders.
-    if (!pdfBook || currentMode !== "continuous") return;
+    // Only continuous books mount by scroll position, and only a change of their window re-renders.
+    if (currentMode !== "continuous") return;
+    if (!pdfBook) {
+      const next = renderWindow(currentTops(), scrollTop, height);
+      const now = textWindowRef.current;
+      if (now.first === next.first && now.last === next.last) return;
+      textWindowRef.current = next;
+      setTextWindow(next);
+      return;
+    }
     const now = renderWindow(tops, windowTopRef.current, height);
     const next = renderWindow(tops, scrollTop, height);
     if (now.first === next.first && now.last === next.last) return;
     windowTopRef.current = scrollTop;
     setWindowTop(scrollTop);
-  }, []);
+  }, [currentTops]);
 
   const drive = useCallback(
     (next: RestoreStep) => {
@@ -149,6 +187,7 @@ export function ReaderView(props: ReaderViewProps) {
       const { mode: currentMode, pageWidth: width } = geometry.current;
       element.scrollTop = restoreScrollTop(currentMode, currentTops(), next.restoreTo, width);
       const applied = element.scrollTop;
+      if (!geometry.current.isPdf) seenTextTops.current = currentTops();
       showWindowAt(applied);
       restore.current = advanceRestore(next.state, { type: "applied", scrollTop: applied }).state;
     },
@@ -169,7 +208,7 @@ export function ReaderView(props: ReaderViewProps) {
 
   // On mount and whenever the page width, the mode or a converted document's zoom changes, before
   // the screen is painted.
-  const layoutKey = `${pageWidth}|${mode}|${isPdf ? "" : zoom}`;
+  const layoutKey = `${pageWidth}|${mode}|${isPdf ? "" : `${zoom}|${reading.font}|${reading.lineHeight}`}`;
   useLayoutEffect(() => {
     if (!restore.current) drive(startRestore(storedPosition()));
     else send({ type: "layoutChanged", stored: storedPosition() });
@@ -207,14 +246,34 @@ export function ReaderView(props: ReaderViewProps) {
     showWindowAt(element.scrollTop);
   }, [pdfTops, send, showWindowAt]);
 
-  // Converted pages change height as fonts arrive or the text size changes: their slots moved.
-  useEffect(() => {
+  // Converted pages change height as they mount, as fonts and pictures arrive or the text size
+  // changes: their slots moved. While the position is held it is restored again; once the reader
+  // scrolls, the page at the top keeps its place on screen.
+  const onTextResize = useCallback(() => {
     const stage = textStageRef.current;
-    if (isPdf || !stage) return;
-    const observer = new ResizeObserver(() => send({ type: "topsChanged" }));
-    observer.observe(stage);
-    return () => observer.disconnect();
-  }, [isPdf, send]);
+    const element = viewportRef.current;
+    if (!stage || !element) return;
+    const { mode: currentMode, textLayout: layout } = geometry.current;
+    for (const slot of stage.querySelectorAll<HTMLElement>(":scope > .page-slot")) {
+      slotHeights.record(layout, Number(slot.dataset.slot), slot.offsetHeight);
+    }
+    if (!restore.current || restore.current.holding) {
+      send({ type: "topsChanged" });
+      return;
+    }
+    if (currentMode !== "continuous") return;
+    const previous = seenTextTops.current;
+    const now = currentTops();
+    seenTextTops.current = now;
+    const from = element.scrollTop;
+    const to = previous ? anchoredScrollTop(previous, now, from) : from;
+    if (Math.abs(to - from) >= 1) {
+      element.scrollTop = to;
+      restore.current = advanceRestore(restore.current, { type: "applied", scrollTop: element.scrollTop }).state;
+    }
+    showWindowAt(element.scrollTop);
+  }, [currentTops, send, showWindowAt, slotHeights]);
+
 
   // --- Measuring ---------------------------------------------------------------------------------
   useLayoutEffect(() => {
@@ -267,6 +326,7 @@ export function ReaderView(props: ReaderViewProps) {
     const element = viewportRef.current;
     if (!element || !restore.current) return;
     const scrollTop = element.scrollTop;
+    if (!geometry.current.isPdf) seenTextTops.current = currentTops();
     showWindowAt(scrollTop);
     const next = advanceRestore(restore.current, { type: "scrolled", scrollTop });
     drive(next);
@@ -354,12 +414,44 @@ export function ReaderView(props: ReaderViewProps) {
     if (patch) setProgress(bookId, patch);
   };
 
+  // An entry with an anchor in a converted book: once its page is shown, the anchor's element is
+  // brought to the top of the viewport (24 px below it).
+  const onContentsEntry = (entry: OutlineEntry) => {
+    goToPage(entry.page);
+    const anchor = entry.anchor;
+    if (!anchor || isPdf) return;
+    requestAnimationFrame(() => {
+      const element = viewportRef.current;
+      const pageElement = textStageRef.current?.querySelector(`.text-page[data-page="${clampPage(entry.page, pageCount)}"]`);
+      const target = pageElement && anchorElement(pageElement, anchor);
+      if (!element || !target) return;
+      element.scrollTop += target.getBoundingClientRect().top - element.getBoundingClientRect().top - 24;
+      syncProgressFromScroll();
+    });
+  };
+
   // --- Pages ---------------------------------------------------------------------------------------
-  const range = mountedPageRange({ mode, isPdf, pageCount, page, tops: pdfTops, scrollTop: windowTop, viewportHeight: viewport.height });
+  const textContinuous = !isPdf && mode === "continuous";
+  const range = textContinuous
+    ? textWindow
+    : mountedPageRange({ mode, isPdf, pageCount, page, tops: pdfTops, scrollTop: windowTop, viewportHeight: viewport.height });
   const mounted = measured ? pagesInRange(range) : [];
+  const mountedKey = mounted.length > 0 ? `${mounted[0]}-${mounted[mounted.length - 1]}` : "";
   const annotations = book.annotations ?? noAnnotations;
-  // The search bar's query reaches the pages once search is in place; until then nothing is marked.
-  const search = "";
+  const search = documentSearch.query;
+
+  // Every mounted converted page and the stage are observed for size changes.
+  useLayoutEffect(() => {
+    const stage = textStageRef.current;
+    if (isPdf || !stage) return;
+    const observer = new ResizeObserver(onTextResize);
+    observer.observe(stage);
+    for (const slot of stage.querySelectorAll(":scope > .page-slot")) observer.observe(slot);
+    return () => observer.disconnect();
+  }, [isPdf, onTextResize, mountedKey, mode]);
+
+  // Marks on converted pages show only while the search bar is open.
+  useTextHighlights(textStageRef, !isPdf, annotations, showSearch ? search : "", `${mountedKey}|${mode}|${page}|${pageWidth}|${fontSize}|${reading.font}`);
 
   const pdfPage = (number: number) =>
     pdf && (
@@ -409,14 +501,21 @@ export function ReaderView(props: ReaderViewProps) {
       </div>
     );
   } else {
+    // Pages before and after the mounted ones, in continuous mode.
+    const before = textContinuous ? (mounted.length > 0 ? [1, mounted[0] - 1] : [1, pageCount]) : [1, 0];
+    const after = textContinuous && mounted.length > 0 ? [mounted[mounted.length - 1] + 1, pageCount] : [1, 0];
+    const spacer = (key: string, [first, last]: number[]) =>
+      first <= last && <div key={key} className="page-spacer" data-first={first} data-last={last} style={{ height: spacerHeight(textHeights, first, last) }} />;
     stage = (
       <div ref={textStageRef} className={mode === "double" ? "text-stage double-stage" : "text-stage"}>
+        {spacer("before", before)}
         {mounted.map((number) => (
           <div key={number} className="page-slot" data-slot={number}>
-            <TextPageSlot html={textPages[number - 1] ?? ""} number={number} width={pageWidth} fontSize={textFontSize(zoom)} />
+            <TextPageView html={textPages[number - 1] ?? ""} number={number} width={pageWidth} fontSize={fontSize} reading={reading} onSelect={onPageSelect} />
             {label(number)}
           </div>
         ))}
+        {spacer("after", after)}
       </div>
     );
   }
@@ -453,14 +552,30 @@ export function ReaderView(props: ReaderViewProps) {
         onZoom={(delta) => zoomBy([delta])}
         onFit={onFit}
         onMode={(next) => setProgress(bookId, { mode: next })}
+        readingSettingsOpen={readingPanelOpen}
         onReadingSettings={() => setReadingPanelOpen((open) => !open)}
         onSearch={() => props.onSearch(!showSearch)}
         onBookmark={onBookmark}
         onArea={() => props.onArea(!area)}
         onFullSnapshot={() => props.onCapture(page)}
       />
-      {/* The reading-settings panel and the search bar with its notices take their places here. */}
-      {!isPdf && readingPanelOpen && <div className="reading-panel-slot" />}
+      {!isPdf && readingPanelOpen && <ReadingSettingsPanel reading={reading} />}
+      {showSearch && (
+        <SearchBar
+          search={documentSearch}
+          isPdf={isPdf}
+          rtl={rtl}
+          onStep={(delta) => {
+            const result = documentSearch.step(delta);
+            if (result) goToPage(result.page);
+          }}
+          onResult={goToPage}
+          onClose={() => {
+            documentSearch.setQuery("");
+            props.onSearch(false);
+          }}
+        />
+      )}
       {area && (
         <div className="reader-notice area-notice" role="status">
           <Crop size={16} />
@@ -492,7 +607,11 @@ export function ReaderView(props: ReaderViewProps) {
         <div ref={viewportRef} className="pdf-viewport" dir="ltr" onScroll={syncProgressFromScroll}>
           {stage}
         </div>
-        {panel && <SidePanelFrame panel={panel} onClose={() => setPanel(null)} />}
+        {panel && (
+          <SidePanelFrame panel={panel} onClose={() => setPanel(null)}>
+            {panel === "contents" && <ContentsPanel entries={isPdf ? pdfContents : props.outline} page={page} onEntry={onContentsEntry} />}
+          </SidePanelFrame>
+        )}
       </div>
     </section>
   );

@@ -1,7 +1,7 @@
 // Search marking of text-layer spans: letter case, blank queries, queries with their blanks.
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { markSearchHits, spanMatches } from "./searchMarks";
+import { markSearchHits, spanMatches } from "./pdfSearchMarks";
 
 describe("search hits in a text layer", () => {
   it.each([
