@@ -487,11 +487,14 @@ test("in area mode a drag over a page captures its rectangle, a click captures n
   assert.equal(await t.page.$(".capture-layer"), null);
 });
 
-test("a converted document mounts every page, scales its text and goes to a page", async (t) => {
+test("a converted document mounts the pages near the one shown, scales its text and goes to a page", async (t) => {
   const textPages = Array.from({ length: 6 }, (_, i) => `<h2>Chapter ${i + 1}</h2>${"<p>Quiet words on a page.</p>".repeat(30)}`);
   await openReader(t, "", { id: "text", textPages });
-  await t.page.waitForSelector('.text-page[data-page="6"]');
-  assert.equal(await t.page.$$eval(".text-page", (pages) => pages.length), 6);
+  await t.page.waitForSelector('.text-page[data-page="1"]');
+  // The pages further down stand as one spacer until the reader comes near them.
+  const shown = await t.page.$$eval(".text-page", (pages) => pages.map((p) => Number(p.dataset.page)));
+  assert.ok(shown[0] === 1 && shown.length <= 2, `mounted: ${shown}`);
+  assert.deepEqual(await t.page.$$eval(".page-spacer", (spacers) => spacers.map((s) => [Number(s.dataset.first), Number(s.dataset.last)])), [[shown.length + 1, 6]]);
   assert.equal(await t.page.$(".fit-choice"), null);
   await t.page.click('button[aria-label="Zoom in"]');
   assert.equal(await t.page.textContent(".zoom-value"), "110%");
