@@ -53,9 +53,10 @@ const utf16Hex = (text) => {
  * non-embedded font with a predefined character map); font: the standard font of the text
  * (Helvetica unless given); info: { Title, Author }; password: the
  * user password that must be typed to open it; swatch: { profile, components, color }, a square
- * painted on every page in an ICC-based colour space with that embedded profile.
+ * painted on every page in an ICC-based colour space with that embedded profile; outline: the
+ * bookmarks [{ title, page, items }] (page 1-based; no page gives an item without destination).
  */
-export function makePdf({ pages = [{}], font = "Helvetica", info, password, swatch } = {}) {
+export function makePdf({ pages = [{}], font = "Helvetica", info, password, swatch, outline } = {}) {
   const fileId = md5(Buffer.from(JSON.stringify({ pages, info, password, swatch: swatch?.color })));
   const security = password ? securityHandler(password, `${password}-owner`, fileId) : undefined;
   const protect = (num, data) => (security ? security.encrypt(num, data) : data);
@@ -103,6 +104,27 @@ export function makePdf({ pages = [{}], font = "Helvetica", info, password, swat
     );
   });
   objects[1] = `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(" ")}] /Count ${kids.length} >>`;
+  if (outline) {
+    // Numbers first (the items point at each other), then the bodies.
+    const root = add(null);
+    const number = (items) => items.map((item) => ({ ...item, num: add(null), items: number(item.items ?? []) }));
+    const numbered = number(outline);
+    const write = (items, parent) =>
+      items.forEach((item, i) => {
+        const links = [
+          `/Parent ${parent} 0 R`,
+          i > 0 ? `/Prev ${items[i - 1].num} 0 R` : "",
+          i < items.length - 1 ? `/Next ${items[i + 1].num} 0 R` : "",
+          item.items.length ? `/First ${item.items[0].num} 0 R /Last ${item.items[item.items.length - 1].num} 0 R /Count ${item.items.length}` : "",
+          item.page ? `/Dest [${kids[item.page - 1]} 0 R /XYZ 0 792 0]` : "",
+        ];
+        objects[item.num - 1] = `<< /Title ${string(item.num, item.title)} ${links.join(" ")} >>`;
+        write(item.items, item.num);
+      });
+    write(numbered, root);
+    objects[root - 1] = `<< /Type /Outlines /First ${numbered[0].num} 0 R /Last ${numbered[numbered.length - 1].num} 0 R /Count ${numbered.length} >>`;
+    objects[0] = `<< /Type /Catalog /Pages 2 0 R /Outlines ${root} 0 R >>`;
+  }
   let infoNum;
   if (info) {
     infoNum = objects.length + 1;

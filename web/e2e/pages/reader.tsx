@@ -56,6 +56,7 @@ async function openReader(base64: string, options: OpenOptions): Promise<number>
   };
   useAppStore.setState({ books: [book], activeId: book.id });
   let area = false;
+  let searchOpen = false;
   const render = () =>
     root.render(
       <ReaderView
@@ -65,8 +66,12 @@ async function openReader(base64: string, options: OpenOptions): Promise<number>
         textPages={textPages}
         outline={[]}
         area={area}
-        showSearch={false}
-        onSearch={() => reports.push({ kind: "search" })}
+        showSearch={searchOpen}
+        onSearch={(open) => {
+          reports.push({ kind: "search" });
+          searchOpen = open;
+          render();
+        }}
         onArea={(on) => {
           area = on;
           render();
