@@ -94,20 +94,19 @@ type SettingsKey = "preferences" | "designs" | "words";
 
 const ignore = () => {};
 
-// Overlays a patch; a field set to undefined is dropped, as it would be from the stored text.
+// Overlays a patch; a field set to undefined is dropped, as it would be from the stored text. The
+// reader calls this on every scroll event, so it makes nothing beyond the new record.
 function overlay<T extends object>(base: T, patch: Partial<T>): T {
   const next: Record<string, unknown> = { ...base, ...patch };
-  for (const key of Object.keys(next)) if (next[key] === undefined) delete next[key];
+  for (const key in next) if (next[key] === undefined) delete next[key];
   return next as T;
 }
 
 function sameProgress(a: ReadingProgress, b: ReadingProgress): boolean {
-  const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
-  for (const key of keys) {
-    if (!Object.is((a as unknown as Record<string, unknown>)[key], (b as unknown as Record<string, unknown>)[key])) {
-      return false;
-    }
-  }
+  const left = a as unknown as Record<string, unknown>;
+  const right = b as unknown as Record<string, unknown>;
+  for (const key in left) if (!Object.is(left[key], right[key])) return false;
+  for (const key in right) if (!(key in left)) return false;
   return true;
 }
 

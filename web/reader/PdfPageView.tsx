@@ -2,7 +2,7 @@
 // text layer over it, highlight rectangles, the loading or error cover and the area-capture layer.
 import { memo, useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { TextLayer, type PDFDocumentProxy } from "pdfjs-dist";
+import { TextLayer, type PDFDocumentProxy, type PDFPageProxy } from "pdfjs-dist";
 import type { Annotation, PageRect } from "../core/records";
 import { canvasPixelRatio, canvasSize } from "./layout/pageCanvas";
 import { defaultPageAspect } from "./layout/pageSize";
@@ -52,8 +52,13 @@ function isCancellation(error: unknown): boolean {
 
 const neverScrolled: ScrollActivity = { lastScrollAt: -Infinity };
 
-function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scrolling = neverScrolled, onMeasure, onSelect, onCapture }: PdfPageViewProps) {
+// The failure text of a page; the translation is asked for only by a page that failed.
+function RenderError() {
   const { t } = useTranslation();
+  return <span>{t("renderError")}</span>;
+}
+
+function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scrolling = neverScrolled, onMeasure, onSelect, onCapture }: PdfPageViewProps) {
   const boxRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const textRef = useRef<HTMLDivElement>(null);
@@ -61,7 +66,25 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
   const [rendered, setRendered] = useState(false);
   const [failed, setFailed] = useState(false);
   const dragStart = useRef<{ x: number; y: number } | null>(null);
+  // The page as the engine gave it to this view, once it was read for drawing.
+  const readPage = useRef<PDFPageProxy | null>(null);
   const [dragged, setDragged] = useState<PageRect | null>(null);
+
+  // A page that leaves the view lets the engine drop its parsed drawing (once any render has
+  // stopped), and its canvas gives its pixels back at once instead of at the next collection. A page
+  // that passed by without being read is not asked for only to be dropped.
+  useLayoutEffect(() => {
+    const canvas = canvasRef.current;
+    return () => {
+      const page = readPage.current;
+      readPage.current = null;
+      if (page) void Promise.resolve().then(() => page.cleanup());
+      if (canvas) {
+        canvas.width = 0;
+        canvas.height = 0;
+      }
+    };
+  }, [pdf, number]);
 
   // Layout effect: the cover must be back before a new width is painted over an old canvas.
   useLayoutEffect(() => {
@@ -80,6 +103,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
       pdf
       .getPage(number)
       .then(async (page) => {
+        readPage.current = page;
         if (cancelled) return;
         const natural = page.getViewport({ scale: 1 });
         const pageAspect = natural.height / natural.width;
@@ -138,21 +162,6 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
     if (textRef.current) markSearchHits(textRef.current, search);
   }, [search, rendered]);
 
-  // A page that leaves the view lets the engine drop its parsed drawing (once any render has
-  // stopped), and its canvas gives its pixels back at once instead of at the next collection.
-  useEffect(() => {
-    return () => {
-      pdf.getPage(number).then((page) => page.cleanup(), () => {});
-    };
-  }, [pdf, number]);
-  useEffect(() => {
-    const canvas = canvasRef.current;
-    return () => {
-      if (!canvas) return;
-      canvas.width = 0;
-      canvas.height = 0;
-    };
-  }, []);
 
   const handleMouseUp = () => {
     if (area) return;
@@ -223,7 +232,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
         )}
       </div>
       {!rendered && (
-        <div className="page-loading">{failed ? <span>{t("renderError")}</span> : <span className="spinner" aria-hidden="true" />}</div>
+        <div className="page-loading">{failed ? <RenderError /> : <span className="spinner" aria-hidden="true" />}</div>
       )}
       {area && (
         <div

@@ -2,7 +2,7 @@
 // focus timer and focus mode. A panel button shows as pressed while its panel is open.
 import { useTranslation } from "react-i18next";
 import { Bookmark, Camera, Focus, ListTree, NotebookPen, Timer } from "lucide-react";
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 import type { SidePanel } from "./SidePanelFrame";
 
 export interface ReaderHeadingProps {
@@ -21,7 +21,8 @@ const panelIcons: Record<SidePanel, ReactNode> = {
   snapshots: <Camera size={18} />,
 };
 
-export function ReaderHeading({ title, isPdf, panel, onPanel, onTimer, onFocus }: ReaderHeadingProps) {
+// Drawn again only when its own inputs change, not on every page the reader turns.
+export const ReaderHeading = memo(function ReaderHeading({ title, isPdf, panel, onPanel, onTimer, onFocus }: ReaderHeadingProps) {
   const { t } = useTranslation();
   const panels: SidePanel[] = isPdf ? ["contents", "bookmarks", "notes", "snapshots"] : ["contents", "bookmarks", "notes"];
   return (
@@ -53,5 +54,4 @@ export function ReaderHeading({ title, isPdf, panel, onPanel, onTimer, onFocus }
       </div>
     </header>
   );
-}
-
+});

@@ -8,19 +8,20 @@ import { Crop, X } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
 import { clampPage } from "../core/progress";
 import { toggleBookmark, type Book, type PageRect, type ReadingMode } from "../core/records";
-import { useAppStore } from "../core/store";
+import { useAppStore, type AppStore } from "../core/store";
 import type { OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
-import { useShallow } from "zustand/react/shallow";
 
 import { renderWindow, mountedPageRange, pagesInRange, type PageRange } from "./layout/mountedPages";
 import { canGoNext, canGoPrevious, isPageBookmarked, nextPageTarget, pageEntryTarget, previousPageTarget, showsResumeNotice } from "./layout/pageNavigation";
 import { availableWidth, defaultNaturalWidth, effectiveZoom, initialViewport, pageStep, pdfPageWidth, textFontSize, textPageWidth } from "./layout/pageSize";
 import { anchoredScrollTop, progressFromScroll, restoreScrollTop } from "./layout/pageTracking";
+import { useReaderBook } from "./layout/readerBook";
 import type { ReaderPosition } from "./layout/readerPosition";
 import { advanceRestore, restoreSettled, startRestore, type RestoreEvent, type RestoreState, type RestoreStep } from "./layout/restoreState";
-import { continuousStageSize, firstPageAspect, measuredSlotTops, pagedStageWidth, pdfSlotTops, slotPlacementTop, type SlotTops } from "./layout/slotTops";
+import { firstPageAspect, measuredSlotTops, pagedStageWidth, pdfSlotTops, type SlotTops } from "./layout/slotTops";
 import { coalescedZoomSteps, fitChoicePatch, pdfZoomStep, textZoomStep, wheelZoomDelta, type FitChoice } from "./layout/zoom";
+import { ContinuousPdfStage } from "./ContinuousPdfStage";
 import { PdfPageView, type ScrollActivity } from "./PdfPageView";
 import { ReaderHeading } from "./ReaderHeading";
 import { ReaderToolbar } from "./ReaderToolbar";
@@ -56,14 +57,8 @@ export interface ReaderViewProps {
 export const readerPageEvent = "reader:page";
 
 const noAnnotations: never[] = [];
-
-// What the view draws from the book record: everything but the offset, in fields that keep their
-// identity while the record is replaced.
-function withoutOffset(book: Book | undefined) {
-  if (!book) return undefined;
-  const { page, zoom, mode, fit } = book.progress;
-  return { id: book.id, title: book.title, pageCount: book.pageCount, bookmarks: book.bookmarks, annotations: book.annotations, page, zoom, mode, fit };
-}
+const selectSetProgress = (state: AppStore) => state.setProgress;
+const selectUpdateBook = (state: AppStore) => state.updateBook;
 
 // What the scroll handler, the restores and the wheel need from the latest render.
 interface Geometry {
@@ -86,10 +81,9 @@ export function ReaderView(props: ReaderViewProps) {
   const { pdf, textPages, area, showSearch } = props;
   // The offset changes with every scroll event and is read from the store when needed, so that a
   // scroll alone re-renders nothing.
-  const book =
-    useAppStore(useShallow((state) => withoutOffset(state.books.find((b) => b.id === props.book.id)))) ?? withoutOffset(props.book)!;
-  const setProgress = useAppStore((state) => state.setProgress);
-  const updateBook = useAppStore((state) => state.updateBook);
+  const book = useReaderBook(props.book);
+  const setProgress = useAppStore(selectSetProgress);
+  const updateBook = useAppStore(selectUpdateBook);
   const reading = useReadingSettings();
   const bookId = book.id;
   const { mode, fit, zoom } = book;
@@ -105,7 +99,6 @@ export function ReaderView(props: ReaderViewProps) {
   const [aspects, setAspects] = useState<ReadonlyMap<number, number>>(() => new Map());
   const [naturalWidth, setNaturalWidth] = useState(defaultNaturalWidth);
   const [firstPageRead, setFirstPageRead] = useState(false);
-  const [windowTop, setWindowTop] = useState(0);
   const [panel, setPanel] = useState<SidePanel | null>(null);
   const [readingPanelOpen, setReadingPanelOpen] = useState(false);
   const [textWindow, setTextWindow] = useState<PageRange>(() => ({ first: page, last: page }));
@@ -154,6 +147,7 @@ export function ReaderView(props: ReaderViewProps) {
   // The reader's own scrolls (restores) do not count: only the reader's hand holds pages back.
   const [scrolling] = useState<ScrollActivity>(() => ({ lastScrollAt: -Infinity }));
   const windowTopRef = useRef(0);
+  const stageWindow = useRef<((scrollTop: number) => void) | null>(null);
   const textWindowRef = useRef(textWindow);
   // Slot tops of a converted book as the reader last saw them, to hold the page at the top in place
   // when pages above it mount or reflow.
@@ -176,7 +170,7 @@ export function ReaderView(props: ReaderViewProps) {
     const next = renderWindow(tops, scrollTop, height);
     if (now.first === next.first && now.last === next.last) return;
     windowTopRef.current = scrollTop;
-    setWindowTop(scrollTop);
+    stageWindow.current?.(scrollTop);
   }, [currentTops]);
 
   const drive = useCallback(
@@ -397,22 +391,17 @@ export function ReaderView(props: ReaderViewProps) {
 
   // --- Callbacks to the pages, stable so that pages do not re-render on a scroll ------------------
   const latest = useRef(props);
+  // What the toolbar's actions read when they run: the page and the rest as last drawn.
+  const shown = { page, step, pageCount, bookmarks: book.bookmarks, recordPages: book.pageCount, t };
+  const latestShown = useRef(shown);
   useLayoutEffect(() => {
     latest.current = props;
+    latestShown.current = shown;
   });
   const onPageSelect = useCallback((at: number, text: string, rects: PageRect[]) => latest.current.onSelect(at, text, rects), []);
   const onPageCapture = useCallback((at: number, rect: PageRect) => latest.current.onCapture(at, rect), []);
 
   const bookmarked = isPageBookmarked(book.bookmarks, page);
-  const onBookmark = () => {
-    const label = t("pageOf", { page, total: book.pageCount });
-    updateBook(bookId, { bookmarks: toggleBookmark(book.bookmarks, page, label) });
-  };
-
-  const onFit = (choice: FitChoice) => {
-    const patch = fitChoicePatch(choice);
-    if (patch) setProgress(bookId, patch);
-  };
 
   // An entry with an anchor in a converted book: once its page is shown, the anchor's element is
   // brought to the top of the viewport (24 px below it).
@@ -434,7 +423,7 @@ export function ReaderView(props: ReaderViewProps) {
   const textContinuous = !isPdf && mode === "continuous";
   const range = textContinuous
     ? textWindow
-    : mountedPageRange({ mode, isPdf, pageCount, page, tops: pdfTops, scrollTop: windowTop, viewportHeight: viewport.height });
+    : mountedPageRange({ mode, isPdf, pageCount, page, tops: pdfTops, scrollTop: windowTopRef.current, viewportHeight: viewport.height });
   const mounted = measured ? pagesInRange(range) : [];
   const mountedKey = mounted.length > 0 ? `${mounted[0]}-${mounted[mounted.length - 1]}` : "";
   const annotations = book.annotations ?? noAnnotations;
@@ -453,41 +442,27 @@ export function ReaderView(props: ReaderViewProps) {
   // Marks on converted pages show only while the search bar is open.
   useTextHighlights(textStageRef, !isPdf, annotations, showSearch ? search : "", `${mountedKey}|${mode}|${page}|${pageWidth}|${fontSize}|${reading.font}`);
 
-  const pdfPage = (number: number) =>
-    pdf && (
-      <PdfPageView
-        pdf={pdf}
-        number={number}
-        width={pageWidth}
-        annotations={annotations}
-        search={search}
-        area={area}
-        scrolling={scrolling}
-        onMeasure={onMeasure}
-        onSelect={onPageSelect}
-        onCapture={onPageCapture}
-      />
-    );
+  const pdfPageInputs = useMemo(
+    () => pdf && { pdf, annotations, search, area, scrolling, onMeasure, onSelect: onPageSelect, onCapture: onPageCapture },
+    [pdf, annotations, search, area, scrolling, onMeasure, onPageSelect, onPageCapture],
+  );
+  const pdfPage = (number: number) => pdfPageInputs && <PdfPageView {...pdfPageInputs} number={number} width={pageWidth} />;
 
   const label = (number: number) => <div className="page-label">{number}</div>;
 
   let stage;
   if (isPdf && mode === "continuous") {
-    const size = continuousStageSize(pdfTops, pageWidth, viewport.width);
-    stage = (
-      <div className="pdf-stage continuous-stage" style={{ width: size.width, height: size.height }}>
-        {mounted.map((number) => (
-          <div
-            key={number}
-            className="page-slot"
-            data-slot={number}
-            style={{ top: slotPlacementTop(pdfTops, number), left: (size.width - pageWidth) / 2, width: pageWidth }}
-          >
-            {pdfPage(number)}
-            {label(number)}
-          </div>
-        ))}
-      </div>
+    stage = pdfPageInputs && (
+      <ContinuousPdfStage
+        control={stageWindow}
+        windowTop={windowTopRef}
+        measured={measured}
+        tops={pdfTops}
+        pageWidth={pageWidth}
+        viewportWidth={viewport.width}
+        viewportHeight={viewport.height}
+        page={pdfPageInputs}
+      />
     );
   } else if (isPdf) {
     stage = (
@@ -522,15 +497,45 @@ export function ReaderView(props: ReaderViewProps) {
 
   const rtl = directionOf(i18n.language) === "rtl";
 
+  // What the heading and the toolbar do, through callbacks made once that read what was last drawn,
+  // so that their memoised parts are drawn again only when what they show changes: a page turn
+  // redraws the page field alone.
+  const stable = useMemo(() => {
+    const now = () => latestShown.current;
+    return {
+      onPanel: (pressed: SidePanel) => setPanel((open) => togglePanel(open, pressed)),
+      onTimer: () => latest.current.onTimer(),
+      onFocus: () => latest.current.onFocus(),
+      onPrevious: () => goToPage(previousPageTarget(now().page, now().step, now().pageCount)),
+      onNext: () => goToPage(nextPageTarget(now().page, now().step, now().pageCount)),
+      onPageText: (text: string) => setPageField({ page: now().page, text }),
+      onPageEntry: (text: string) => goToPage(pageEntryTarget(text, now().pageCount)),
+      onZoom: (delta: number) => zoomBy([delta]),
+      onFit: (choice: FitChoice) => {
+        const patch = fitChoicePatch(choice);
+        if (patch) setProgress(bookId, patch);
+      },
+      onMode: (next: ReadingMode) => setProgress(bookId, { mode: next }),
+      onReadingSettings: () => setReadingPanelOpen((open) => !open),
+      onSearch: () => latest.current.onSearch(!latest.current.showSearch),
+      onBookmark: () => {
+        const { page: at, bookmarks, recordPages, t: translate } = now();
+        updateBook(bookId, { bookmarks: toggleBookmark(bookmarks, at, translate("pageOf", { page: at, total: recordPages })) });
+      },
+      onArea: () => latest.current.onArea(!latest.current.area),
+      onFullSnapshot: () => latest.current.onCapture(now().page),
+    };
+  }, [bookId, goToPage, setProgress, updateBook, zoomBy]);
+
   return (
     <section className="reader-shell">
       <ReaderHeading
         title={book.title}
         isPdf={isPdf}
         panel={panel}
-        onPanel={(pressed) => setPanel((open) => togglePanel(open, pressed))}
-        onTimer={props.onTimer}
-        onFocus={props.onFocus}
+        onPanel={stable.onPanel}
+        onTimer={stable.onTimer}
+        onFocus={stable.onFocus}
       />
       <ReaderToolbar
         isPdf={isPdf}
@@ -545,19 +550,19 @@ export function ReaderView(props: ReaderViewProps) {
         area={area}
         canPrevious={canGoPrevious(page)}
         canNext={canGoNext(page, pageCount)}
-        onPrevious={() => goToPage(previousPageTarget(page, step, pageCount))}
-        onNext={() => goToPage(nextPageTarget(page, step, pageCount))}
-        onPageText={(text) => setPageField({ page, text })}
-        onPageEntry={(text) => goToPage(pageEntryTarget(text, pageCount))}
-        onZoom={(delta) => zoomBy([delta])}
-        onFit={onFit}
-        onMode={(next) => setProgress(bookId, { mode: next })}
+        onPrevious={stable.onPrevious}
+        onNext={stable.onNext}
+        onPageText={stable.onPageText}
+        onPageEntry={stable.onPageEntry}
+        onZoom={stable.onZoom}
+        onFit={stable.onFit}
+        onMode={stable.onMode}
         readingSettingsOpen={readingPanelOpen}
-        onReadingSettings={() => setReadingPanelOpen((open) => !open)}
-        onSearch={() => props.onSearch(!showSearch)}
-        onBookmark={onBookmark}
-        onArea={() => props.onArea(!area)}
-        onFullSnapshot={() => props.onCapture(page)}
+        onReadingSettings={stable.onReadingSettings}
+        onSearch={stable.onSearch}
+        onBookmark={stable.onBookmark}
+        onArea={stable.onArea}
+        onFullSnapshot={stable.onFullSnapshot}
       />
       {!isPdf && readingPanelOpen && <ReadingSettingsPanel reading={reading} />}
       {showSearch && (

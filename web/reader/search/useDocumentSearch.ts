@@ -86,12 +86,15 @@ export function useDocumentSearch(pdf: SearchablePdf | null, textPages: readonly
     };
   }, [pdf, pageTexts, query]);
 
-  const step = (delta: number): SearchResult | undefined => {
-    if (run.results.length === 0) return undefined;
-    const index = steppedIndex(run.index, delta, run.results.length);
-    setRun((current) => ({ ...current, index }));
-    return run.results[index];
-  };
+  const step = useCallback(
+    (delta: number): SearchResult | undefined => {
+      if (run.results.length === 0) return undefined;
+      const index = steppedIndex(run.index, delta, run.results.length);
+      setRun((current) => ({ ...current, index }));
+      return run.results[index];
+    },
+    [run],
+  );
 
-  return { ...run, query, setQuery, step };
+  return useMemo(() => ({ ...run, query, setQuery, step }), [run, query, setQuery, step]);
 }

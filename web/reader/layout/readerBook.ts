@@ -1,0 +1,53 @@
+// What the reader draws from its book record: everything but the offset. The offset changes with
+// every scroll event, so the record is compared field by field without making anything new, and the
+// same object comes back until a drawn field changes: a scroll alone re-renders nothing.
+import { useCallback, useRef } from "react";
+import type { Book } from "../../core/records";
+import { useAppStore, type AppStore } from "../../core/store";
+
+export interface ReaderBook {
+  id: string;
+  title: string;
+  pageCount: number;
+  bookmarks: Book["bookmarks"];
+  annotations: Book["annotations"];
+  page: number;
+  zoom: number;
+  mode: Book["progress"]["mode"];
+  fit: Book["progress"]["fit"];
+}
+
+export function sameDrawnFields(drawn: ReaderBook, book: Book): boolean {
+  const { progress } = book;
+  return (
+    drawn.id === book.id &&
+    drawn.title === book.title &&
+    drawn.pageCount === book.pageCount &&
+    drawn.bookmarks === book.bookmarks &&
+    drawn.annotations === book.annotations &&
+    drawn.page === progress.page &&
+    drawn.zoom === progress.zoom &&
+    drawn.mode === progress.mode &&
+    drawn.fit === progress.fit
+  );
+}
+
+export function drawnFields(book: Book): ReaderBook {
+  const { page, zoom, mode, fit } = book.progress;
+  return { id: book.id, title: book.title, pageCount: book.pageCount, bookmarks: book.bookmarks, annotations: book.annotations, page, zoom, mode, fit };
+}
+
+/** The latest record of the book in the store (or the one given while the store has none). */
+export function useReaderBook(given: Book): ReaderBook {
+  const last = useRef<ReaderBook | null>(null);
+  const select = useCallback(
+    (state: AppStore) => {
+      const book = state.books.find((b) => b.id === given.id) ?? given;
+      if (last.current && sameDrawnFields(last.current, book)) return last.current;
+      last.current = drawnFields(book);
+      return last.current;
+    },
+    [given],
+  );
+  return useAppStore(select);
+}
