@@ -49,7 +49,8 @@ const utf16Hex = (text) => {
 };
 
 /**
- * A PDF as a Uint8Array. pages: [{ width, height, text, cjk }] (cjk: a line of Chinese in a
+ * A PDF as a Uint8Array. pages: [{ width, height, text, lines, cjk }] (lines: more lines of text
+ * under the first, 14 points apart, in 10-point type; cjk: a line of Chinese in a
  * non-embedded font with a predefined character map); font: the standard font of the text
  * (Helvetica unless given); info: { Title, Author }; password: the
  * user password that must be typed to open it; swatch: { profile, components, color }, a square
@@ -92,10 +93,12 @@ export function makePdf({ pages = [{}], font = "Helvetica", info, password, swat
     colorSpace = ` /ColorSpace << /CS0 [/ICCBased ${profileNum} 0 R] >>`;
     paint = `/CS0 cs ${swatch.color.join(" ")} sc 36 36 120 120 re f `;
   }
-  const kids = pages.map(({ width = 612, height = 792, text = "", cjk }) => {
-    const escaped = text.replace(/[\\()]/g, (c) => `\\${c}`);
+  const kids = pages.map(({ width = 612, height = 792, text = "", lines = [], cjk }) => {
+    const escape = (line) => line.replace(/[\\()]/g, (c) => `\\${c}`);
+    const escaped = escape(text);
+    const more = lines.length ? ` BT /F1 10 Tf 14 TL 36 ${height - 90} Td ${lines.map((line) => `(${escape(line)}) Tj T*`).join(" ")} ET` : "";
     const cjkLine = cjk ? ` BT /F2 24 Tf 36 ${height - 120} Td <${Buffer.from(cjk, "utf16le").swap16().toString("hex")}> Tj ET` : "";
-    const content = Buffer.from(`${paint}BT /F1 24 Tf 36 ${height - 60} Td (${escaped}) Tj ET${cjkLine}`, "latin1");
+    const content = Buffer.from(`${paint}BT /F1 24 Tf 36 ${height - 60} Td (${escaped}) Tj ET${more}${cjkLine}`, "latin1");
     const contentNum = objects.length + 1;
     const stream = protect(contentNum, content);
     add(Buffer.concat([Buffer.from(`<< /Length ${stream.length} >>\nstream\n`, "latin1"), stream, Buffer.from("\nendstream", "latin1")]));

@@ -1,0 +1,95 @@
+// Search benchmark: the reader's PDF search and pdf.js's own PDFFindController over the same
+// generated 1,000-page text PDF, in one headless Chromium run: time to the first reported match,
+// time to the complete result, and the longest main-thread task while searching.
+// Usage (from the repository root, after `npm ci` and `npx vite build` in web/): node bench/search/run.mjs [--runs N]
+import { existsSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+const benchDir = path.dirname(fileURLToPath(import.meta.url));
+const webDir = path.resolve(benchDir, "../../web");
+const requireFromWeb = createRequire(path.join(webDir, "package.json"));
+const { chromium } = requireFromWeb("playwright-core");
+const { build } = await import(pathToFileURL(requireFromWeb.resolve("vite")).href);
+const { startServer } = await import(pathToFileURL(path.join(webDir, "e2e/lib/server.mjs")).href);
+const { launchChromium } = await import(pathToFileURL(path.join(webDir, "e2e/lib/chromium.mjs")).href);
+const { makePdf } = await import(pathToFileURL(path.join(webDir, "e2e/lib/pdfFixtures.mjs")).href);
+
+const runsIndex = process.argv.indexOf("--runs");
+const runs = runsIndex > 0 ? Number(process.argv[runsIndex + 1]) : 3;
+const outDir = path.join(tmpdir(), "varek-bench-search");
+
+if (!existsSync(path.join(webDir, "dist", "index.html"))) {
+  console.error("web/dist is missing: run `npx vite build` in web/ first (the engine's support data come from it)");
+  process.exit(1);
+}
+
+await build({
+  configFile: false,
+  root: path.join(benchDir, "pages"),
+  base: "/bench/",
+  logLevel: "warn",
+  publicDir: false,
+  resolve: { alias: [{ find: /^(react|react-dom|pdfjs-dist)(\/.*)?$/, replacement: `${webDir}/node_modules/$1$2` }] },
+  build: { outDir, emptyOutDir: true, target: "es2022", rollupOptions: { input: [path.join(benchDir, "pages", "search.html")] } },
+});
+
+// 1,000 Letter pages of 40 lines each (about 3,000 characters a page). "lighthouse" stands on every
+// seventh page; "harbour" on every page.
+const words = ["the", "slow", "river", "harbour", "reads", "quiet", "stone", "evening", "boat", "of", "and", "light"];
+let seed = 11;
+const next = () => (seed = (seed * 1103515245 + 12345) & 0x7fffffff);
+const line = (n) => Array.from({ length: 13 }, () => words[next() % words.length]).join(" ") + ` ${n}`;
+const pages = Array.from({ length: 1000 }, (_, i) => ({
+  text: `Page ${i + 1}`,
+  lines: Array.from({ length: 40 }, (_, k) => (k === 20 && i % 7 === 3 ? `a lighthouse stands on page ${i + 1}` : `${line(k)} harbour`)),
+}));
+const base64 = Buffer.from(makePdf({ pages })).toString("base64");
+const queries = ["lighthouse", "harbour"];
+
+const server = await startServer({ "/": path.join(webDir, "dist"), "/bench/": outDir });
+const browser = await launchChromium(chromium);
+
+async function measure(which, query) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(`${server.origin}/bench/search.html`);
+  await page.waitForFunction(() => document.body.dataset.ready === "true");
+  const result = await page.evaluate(([b64, w, q]) => window.searchBench.run(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), w, q), [base64, which, query]);
+  await context.close();
+  if (errors.length) throw new Error(`${which}: ${errors.join("; ")}`);
+  return result;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const rows = [];
+try {
+  // A discarded round warms the browser; then the two take turns in fresh contexts.
+  for (const which of ["ours", "theirs"]) await measure(which, queries[0]);
+  for (const query of queries) {
+    const samples = { ours: [], theirs: [] };
+    for (let i = 0; i < runs; i++) for (const which of ["ours", "theirs"]) samples[which].push(await measure(which, query));
+    const summary = (list) => ({
+      pages: list[0].pages,
+      first: Math.round(median(list.map((r) => r.firstMs))),
+      complete: Math.round(median(list.map((r) => r.completeMs))),
+      gap: Math.round(Math.max(...list.map((r) => r.longestGapMs))),
+      longTasks: Math.max(...list.map((r) => r.longTasks)),
+    });
+    rows.push([query, summary(samples.ours), summary(samples.theirs)]);
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
+
+console.log(`| query (${runs} runs, medians; longest over all runs) | matching pages | first match (ms) | complete (ms) | longest main-thread task (ms) | tasks over 50 ms |`);
+console.log("|---|---|---|---|---|---|");
+for (const [query, o, t] of rows) {
+  console.log(`| "${query}", reader search | ${o.pages} | ${o.first} | ${o.complete} | ${o.gap} | ${o.longTasks} |`);
+  console.log(`| "${query}", PDFFindController | ${t.pages} | ${t.first} | ${t.complete} | ${t.gap} | ${t.longTasks} |`);
+}
