@@ -12,6 +12,8 @@ import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
 import { ShellReaderView } from "./readerSlot";
+import { AboutDialog } from "./about/AboutDialog";
+import { UpdatePrompt } from "./updates/UpdatePrompt";
 
 const slots: ShellSlots = {
   import: importSlot,
@@ -21,6 +23,8 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  AboutDialog,
+  UpdatePrompt,
 };
 
 startShell(slots);
