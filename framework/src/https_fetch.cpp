@@ -6,7 +6,7 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
+#include <chrono>
 #include <mutex>
 
 namespace varek::framework {
@@ -22,6 +22,10 @@ struct Transfer {
   bool started = false;
   std::optional<Error> sink_error;
   const std::atomic<bool>* cancelled = nullptr;
+  // A download's stall limit: no byte for this long ends it.
+  std::optional<std::chrono::milliseconds> stall;
+  std::chrono::steady_clock::time_point last_byte = std::chrono::steady_clock::now();
+  bool stalled = false;
 };
 
 Result<void> announce_start(Transfer& transfer) {
@@ -41,6 +45,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   transfer.received += bytes;
+  transfer.last_byte = std::chrono::steady_clock::now();
   auto* first = reinterpret_cast<const std::uint8_t*>(data);
   if (transfer.body) {
     transfer.body->insert(transfer.body->end(), first, first + bytes);
@@ -57,9 +62,15 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+// Called by libcurl at least once a second, also while nothing arrives.
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& transfer = *static_cast<Transfer*>(user);
-  return transfer.cancelled && transfer.cancelled->load() ? 1 : 0;
+  if (transfer.cancelled && transfer.cancelled->load()) return 1;
+  if (transfer.stall && std::chrono::steady_clock::now() - transfer.last_byte > *transfer.stall) {
+    transfer.stalled = true;
+    return 1;
+  }
+  return 0;
 }
 
 class CurlClient : public HttpsClient {
@@ -85,12 +96,11 @@ public:
     transfer.max_bytes = max_bytes;
     transfer.sink = &sink;
     transfer.cancelled = &cancelled;
+    transfer.stall = stall;
     auto done = perform(url, transfer, [&](CURL* curl) {
-      long seconds = std::max<long>(1, static_cast<long>((stall.count() + 999) / 1000));
+      // No total time-out: a slow link still finishes as long as bytes keep coming (libcurl's own
+      // low-speed check averages over several seconds, so the stall is timed here).
       curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(stall.count()));
-      // Fewer than one byte a second over the whole window: nothing arrived for that long.
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
       curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
       curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
       curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
@@ -106,6 +116,7 @@ private:
     CURL* curl = curl_easy_init();
     if (!curl) return make_error("the HTTPS client could not be created");
     transfer.curl = curl;
+    transfer.last_byte = std::chrono::steady_clock::now();
     char message[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
@@ -131,6 +142,9 @@ private:
     if (transfer.sink_error) return *transfer.sink_error;
     if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
       return make_error("the response is larger than " + std::to_string(transfer.max_bytes) + " bytes");
+    }
+    if (transfer.stalled) {
+      return make_error("Timeout was reached: no data arrived for " + std::to_string(transfer.stall->count()) + " ms");
     }
     if (code == CURLE_ABORTED_BY_CALLBACK) return make_error("the download was cancelled");
     if (code != CURLE_OK) {

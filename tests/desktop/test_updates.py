@@ -115,17 +115,17 @@ class UpdateTestCase(fixtures.WebHostTestCase):
 
 # The page's own updater module, called as the update flow calls it; install only when asked.
 RUN_UPDATER = """
-  const [install, done] = arguments;
+  const [install, checkTimeout, downloadTimeout, done] = arguments;
   (async () => {
     const updater = window.__pageModules.updater;
     const out = {};
     try {
-      const update = await updater.check({ timeout: 15000 });
+      const update = await updater.check({ timeout: checkTimeout });
       out.offered = update ? update.version : null;
       if (update) {
         const events = [];
         try {
-          await update.download((event) => events.push(event), { timeout: 120000 });
+          await update.download((event) => events.push(event), { timeout: downloadTimeout });
           out.events = events;
         } catch (error) {
           out.downloadError = String(error.message ?? error);
@@ -149,8 +149,33 @@ RUN_UPDATER = """
 
 
 class TamperedUpdatesChangeNothing(UpdateTestCase):
-    def run_updater(self, install=False):
-        return self.session.run(RUN_UPDATER, install, timeout=120)
+    def run_updater(self, install=False, check_timeout=15000, download_timeout=120000):
+        return self.session.run(RUN_UPDATER, install, check_timeout, download_timeout, timeout=120)
+
+    def test_time_outs_count_the_whole_check_and_a_download_s_stall(self):
+        self.wait_for_shell()
+        self.load_page_modules(updater="core/updater.ts")
+        self.server.use_certificate("test")
+        rows = [
+            # name, manifest delay, package pieces and pause, what comes out
+            ("a check slower than its time-out", 3.0, (1, 0.0), {"checkError": "Timeout was reached"}),
+            ("a download that stalls longer than its limit", 0.0, (2, 4.0),
+             {"offered": "1.2.0", "downloadError": "Timeout was reached", "installError": "the update has not been downloaded"}),
+            ("a slow but steady download finishes", 0.0, (6, 0.6), {"offered": "1.2.0", "events": None}),
+        ]
+        for name, delay, (pieces, pause), expected in rows:
+            with self.subTest(name):
+                package = self.offer()
+                self.server.routes[MANIFEST].delay = delay
+                self.server.routes[PACKAGE] = Response(package, pieces=pieces, pause=pause)
+                out = self.run_updater(check_timeout=1500, download_timeout=2000)
+                self.assertEqual(set(out), set(expected), out)
+                for key, value in expected.items():
+                    if key.endswith("Error"):
+                        self.assertIn(value, out[key])
+                if "events" in expected:
+                    self.assertEqual(out["events"][-1], {"event": "Finished"})
+                self.assert_untouched()
 
     def test_only_a_valid_signed_newer_version_gets_through(self):
         self.wait_for_shell()

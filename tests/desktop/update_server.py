@@ -9,11 +9,13 @@ import time
 
 
 class Response:
-    """A body sent in `pieces`, `pause` seconds apart; `gate`, when given, holds the last piece
-    until it is set. `length` announces another length than the body's (None: none at all)."""
+    """A body sent in `pieces`, `pause` seconds apart, after `delay` seconds; `gate`, when given,
+    holds the last piece until it is set. `length` announces another length than the body's (None:
+    none at all)."""
 
-    def __init__(self, body, length=-1, pieces=1, pause=0.0, gate=None, status=200, headers=None):
+    def __init__(self, body, length=-1, pieces=1, pause=0.0, gate=None, status=200, headers=None, delay=0.0):
         self.body = body
+        self.delay = delay
         self.length = len(body) if length == -1 else length
         self.pieces = pieces
         self.pause = pause
@@ -33,6 +35,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if answer is None:
             self.send_error(404)
             return
+        if answer.delay:
+            time.sleep(answer.delay)
         self.send_response(answer.status)
         self.send_header("Content-Type", "application/octet-stream")
         if answer.length is not None:
