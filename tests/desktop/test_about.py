@@ -80,5 +80,6 @@ class AboutLinkOpensTheSite(fixtures.WebHostTestCase):
                     text = self.session.wait_for(
                         "document.querySelector('.about-error[role=alert]')?.textContent")
                     self.assertIn("orvel.dev", text)
+                    self.session.screenshot(os.path.join(fixtures.artefact_dir(), "about-ug.png"))
                 self.assertEqual(self.session.run("arguments[0](location.href)"), page)
         self.assertEqual(self.session.run("arguments[0](document.querySelectorAll('dialog[open]').length)"), 1)

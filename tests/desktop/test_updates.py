@@ -290,6 +290,7 @@ class SignedUpdateIsInstalledAndStarted(UpdateTestCase):
         self.session.run("window.__VAREK__.__dispatch('updates:open', null); arguments[0]()")
         versions = self.session.wait_for(
             "document.querySelector('dialog.update-dialog[open] .update-versions')?.textContent", timeout=30)
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "update-offer-ug.png"))
         self.assertIn("1.0.0", versions)
         self.assertIn("1.2.0", versions)
         self.session.run("document.querySelector('dialog.update-dialog .modal-footer .primary').click(); arguments[0]()")
@@ -300,6 +301,7 @@ class SignedUpdateIsInstalledAndStarted(UpdateTestCase):
             return share > 0 && share < 100 && { text, value: bar.getAttribute('value') };
         })()""", timeout=60)
         self.assertEqual(shown["text"], shown["value"] + "%")
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "update-dialog-ug.png"))
         gate.set()
 
         deadline = time.time() + 60

@@ -82,9 +82,6 @@ export function UpdateDialog() {
             </button>
           ) : (
             <>
-              <button type="button" className="secondary" onClick={dismiss}>
-                {t("later")}
-              </button>
               {failed ? (
                 <button type="button" className="primary" onClick={() => void check(false)}>
                   {t("retry")}
@@ -95,6 +92,9 @@ export function UpdateDialog() {
                   {t("updateNow")}
                 </button>
               )}
+              <button type="button" className="secondary" onClick={dismiss}>
+                {t("later")}
+              </button>
             </>
           )}
         </div>

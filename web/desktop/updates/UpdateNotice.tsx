@@ -31,12 +31,12 @@ export function UpdateNotice() {
       </div>
       <p className="update-question">{t("updateQuestion")}</p>
       <div className="button-row">
-        <button type="button" className="secondary" onClick={dismiss}>
-          {t("later")}
-        </button>
         <button type="button" className="primary" onClick={() => void install()}>
           <Download size={16} aria-hidden="true" />
           {t("updateNow")}
+        </button>
+        <button type="button" className="secondary" onClick={dismiss}>
+          {t("later")}
         </button>
       </div>
     </section>
