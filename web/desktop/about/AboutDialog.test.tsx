@@ -1,36 +1,45 @@
 // @vitest-environment jsdom
 // The about dialog's link: inside the desktop host it asks the host to open the site and never
 // navigates, showing the error line only after a failed attempt; in a plain browser it is an
-// ordinary link to a new tab without opener or referrer.
+// ordinary link to a new tab without opener or referrer. The update settings card beside it.
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { HostBridge } from "../../core/framework";
 
 const opens: string[] = [];
 let failOpen: string | null = null;
+const bridge: HostBridge = {
+  isDesktopHost: true,
+  invoke: async (name) => {
+    if (name === "plugin:app|version") return "1.0.0";
+    opens.push(name);
+    if (failOpen) throw failOpen;
+    return null;
+  },
+  listen: async () => () => {},
+};
 
-async function renderDialog(desktop: boolean) {
-  vi.resetModules();
-  if (desktop) {
-    const bridge: HostBridge = {
-      isDesktopHost: true,
-      invoke: async (name) => {
-        opens.push(name);
-        if (failOpen) throw failOpen;
-        return null;
-      },
-      listen: async () => () => {},
-    };
-    window.__VAREK__ = bridge;
-  } else {
-    delete window.__VAREK__;
-  }
-  const { i18n } = await import("../../core/i18n/i18n");
-  await i18n.changeLanguage("en");
-  const { AboutDialog } = await import("./AboutDialog");
-  render(<AboutDialog onClose={() => {}} />);
-  return screen.getByRole("link", { name: "orvel.dev" });
-}
+// The same modules twice: once as a plain browser loads them, once inside the desktop host.
+delete window.__VAREK__;
+const browser = { about: await import("./AboutDialog"), card: await import("../updates/UpdateSettingsCard") };
+vi.resetModules();
+window.__VAREK__ = bridge;
+const desktop = {
+  about: await import("./AboutDialog"),
+  card: await import("../updates/UpdateSettingsCard"),
+  store: await import("../updates/updateStore"),
+  i18n: await import("../../core/i18n/i18n"),
+};
+await desktop.i18n.i18n.changeLanguage("en");
+
+beforeEach(() => {
+  opens.length = 0;
+  failOpen = null;
+});
+afterEach(cleanup);
+afterAll(() => {
+  delete window.__VAREK__;
+});
 
 function click(link: HTMLElement): boolean {
   const event = new MouseEvent("click", { bubbles: true, cancelable: true });
@@ -38,18 +47,9 @@ function click(link: HTMLElement): boolean {
   return event.defaultPrevented;
 }
 
-beforeEach(() => {
-  opens.length = 0;
-  failOpen = null;
-});
-afterEach(() => {
-  cleanup();
-  delete window.__VAREK__;
-});
-
 describe("the about dialog", () => {
-  it("shows the maker, the description and the address", async () => {
-    await renderDialog(false);
+  it("shows the maker, the description and the address", () => {
+    render(<desktop.about.AboutDialog onClose={() => {}} />);
     const dialog = screen.getByRole("dialog", { name: "About us" });
     expect(screen.getByRole("heading", { name: "Orvel" })).toBeTruthy();
     expect(dialog.textContent).toContain("The Orvel software development team");
@@ -57,16 +57,19 @@ describe("the about dialog", () => {
     expect(screen.getByText("orvel.dev").getAttribute("dir")).toBe("ltr");
   });
 
-  it("in a plain browser is an ordinary link to a new tab", async () => {
-    const link = await renderDialog(false);
+  it("in a plain browser is an ordinary link to a new tab", () => {
+    render(<browser.about.AboutDialog onClose={() => {}} />);
+    const link = screen.getByRole("link", { name: "orvel.dev" });
     expect(link.getAttribute("href")).toBe("https://orvel.dev");
     expect(link.getAttribute("target")).toBe("_blank");
     expect(link.getAttribute("rel")).toBe("noopener noreferrer");
     expect(click(link)).toBe(false);
+    expect(opens).toEqual([]);
   });
 
   it("in the desktop host asks the host and never navigates; the error line follows each attempt", async () => {
-    const link = await renderDialog(true);
+    render(<desktop.about.AboutDialog onClose={() => {}} />);
+    const link = screen.getByRole("link", { name: "orvel.dev" });
     const steps: { fail: string | null; error: boolean }[] = [
       { fail: "Failed to execute child process “xdg-open” (No such file or directory)", error: true },
       { fail: null, error: false },
@@ -83,11 +86,13 @@ describe("the about dialog", () => {
       expect(screen.queryByRole("alert")).toBeNull();
       await waitFor(() => expect(opens).toHaveLength(index + 1));
       if (step.error) {
-        await waitFor(() => expect(screen.getByRole("alert").textContent).toBe(
-          "The browser could not be opened. Please type orvel.dev into your browser.",
-        ));
+        await waitFor(() =>
+          expect(screen.getByRole("alert").textContent).toBe(
+            "The browser could not be opened. Please type orvel.dev into your browser.",
+          ),
+        );
       } else {
-        await new Promise((resolve) => setTimeout(resolve, 0));
+        await act(async () => {});
         expect(screen.queryByRole("alert")).toBeNull();
       }
     }
@@ -96,11 +101,8 @@ describe("the about dialog", () => {
 });
 
 describe("the update settings card", () => {
-  it("is drawn only inside the desktop host", async () => {
-    vi.resetModules();
-    delete window.__VAREK__;
-    const { UpdateSettingsCard } = await import("../updates/UpdateSettingsCard");
-    const { container } = render(<UpdateSettingsCard />);
+  it("is drawn only inside the desktop host", () => {
+    const { container } = render(<browser.card.UpdateSettingsCard />);
     expect(container.innerHTML).toBe("");
   });
 
@@ -115,15 +117,10 @@ describe("the update settings card", () => {
     ["installing", "Installing update. Varek will restart…", true],
     ["installed", "Update complete. Varek will reopen.", false],
   ] as const)("status %s: %s", async (status, line, locked) => {
-    vi.resetModules();
-    window.__VAREK__ = { isDesktopHost: true, invoke: async () => "1.0.0", listen: async () => () => {} };
-    const { i18n } = await import("../../core/i18n/i18n");
-    await i18n.changeLanguage("en");
-    const { UpdateSettingsCard } = await import("../updates/UpdateSettingsCard");
-    const { useUpdateStore } = await import("../updates/updateStore");
+    const { useUpdateStore } = desktop.store;
     const update = { version: "1.2.0", currentVersion: "1.0.0", date: "", body: "", download: vi.fn(), install: vi.fn(), close: vi.fn() };
-    useUpdateStore.setState({ status, availableVersion: "1.2.0", update });
-    render(<UpdateSettingsCard />);
+    useUpdateStore.setState({ status, availableVersion: "1.2.0", update, dialog: false });
+    render(<desktop.card.UpdateSettingsCard />);
     await waitFor(() => expect(screen.getByText("Current version: 1.0.0")).toBeTruthy());
     expect(screen.getByRole("status").textContent).toBe(line);
     expect(screen.getByRole("button", { name: "Check for updates" }).hasAttribute("disabled")).toBe(locked);

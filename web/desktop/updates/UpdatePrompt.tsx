@@ -5,6 +5,7 @@ import { useEffect } from "react";
 import { isDesktopHost, listen } from "../../core/framework";
 import { translator } from "../../core/i18n/i18n";
 import type { UpdatePromptProps } from "../../core/shell/slots";
+import { showSystemNotification } from "../../habits/notifications";
 import { UpdateDialog } from "./UpdateDialog";
 import { UpdateNotice } from "./UpdateNotice";
 import { scheduleUpdateChecks } from "./updateSchedule";
@@ -20,7 +21,7 @@ export const UPDATES_OPEN_EVENT = "updates:open";
 export type AnnounceUpdate = (title: string, body: string, tag: string) => Promise<unknown>;
 
 /** Starts the listener and the schedule; answers the function that stops both. */
-export function startUpdatePrompt(announce?: AnnounceUpdate): () => void {
+export function startUpdatePrompt(announce: AnnounceUpdate): () => void {
   const store = useUpdateStore;
   let gone = false;
   let stopListening: (() => void) | undefined;
@@ -38,7 +39,7 @@ export function startUpdatePrompt(announce?: AnnounceUpdate): () => void {
 
   const stopSchedule = scheduleUpdateChecks(async () => {
     const shown = await store.getState().check(true);
-    if (!shown || !announce || (!document.hidden && document.hasFocus())) return;
+    if (!shown || (!document.hidden && document.hasFocus())) return;
     const { t } = translator;
     const body = `${t("updateAvailable", { version: store.getState().availableVersion ?? "" })}\n${t("updateQuestion")}`;
     await announce(t("updatePromptTitle"), body, "varek-update").catch(() => {});
@@ -58,7 +59,7 @@ export function UpdatePrompt({ ready }: UpdatePromptProps) {
 
   useEffect(() => {
     if (!isDesktopHost || !ready) return;
-    return startUpdatePrompt();
+    return startUpdatePrompt(showSystemNotification);
   }, [ready]);
 
   return (
