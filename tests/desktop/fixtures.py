@@ -15,7 +15,7 @@ class HostTestCase(unittest.TestCase):
     """Starts one session of the real executable for the whole class."""
 
     extra_args = []
-    # Set before setUpClass for variables the program needs (PATH with a stand-in program, say).
+    # Variables the program gets beside the temporary data folder (a class may set them up first).
     extra_env = {}
 
     @classmethod
