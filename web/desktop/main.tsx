@@ -12,6 +12,7 @@ import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
 import { ShellReaderView } from "./readerSlot";
+import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
 
 const slots: ShellSlots = {
   import: importSlot,
@@ -21,6 +22,10 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  designs: designsSlot,
+  DesignerDialog,
+  DesignsDialog,
+  DesignAddedDialog,
 };
 
 startShell(slots);

@@ -318,6 +318,7 @@ export const en = {
   addFont: "Add a font from this computer",
   fontAdded: "Font added",
   fontInvalid: "This file is not a font or is damaged.",
+  fontMissing: "Font file missing",
   fontTooLarge: "Fonts can be at most 15 MB.",
   imageInvalid: "The image could not be opened.",
   share: "Share",

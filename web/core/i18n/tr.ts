@@ -319,6 +319,7 @@ export const tr: Record<TranslationKey, string> = {
   addFont: "Bu bilgisayardan yazı tipi ekle",
   fontAdded: "Yazı tipi eklendi",
   fontInvalid: "Bu dosya bir yazı tipi değil ya da hasarlı.",
+  fontMissing: "Yazı tipi dosyası eksik",
   fontTooLarge: "Yazı tipleri en fazla 15 MB olabilir.",
   imageInvalid: "Görsel açılamadı.",
   share: "Paylaş",

@@ -319,6 +319,7 @@ export const ug: Record<TranslationKey, string> = {
   addFont: "بۇ كومپيۇتېردىن خەت نۇسخىسى قوشۇش",
   fontAdded: "خەت نۇسخىسى قوشۇلدى",
   fontInvalid: "بۇ ھۆججەت خەت نۇسخىسى ئەمەس ياكى بۇزۇلغان.",
+  fontMissing: "خەت نۇسخىسىنىڭ ھۆججىتى يوق",
   fontTooLarge: "خەت نۇسخىسى كۆپ بولغاندا 15 MB بولىدۇ.",
   imageInvalid: "رەسىمنى ئاچقىلى بولمىدى.",
   share: "ھەمبەھىرلەش",

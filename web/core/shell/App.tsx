@@ -341,7 +341,7 @@ export function App({ slots = {} }: AppProps) {
           onCreate={() => {
             close("designs");
             const design = slots.designs?.makeDesign("", "", "");
-            if (design) setDesignerDesign(design);
+            if (design) setDesignerDesign({ ...design, showSource: false });
           }}
           onOpen={(design) => {
             close("designs");
@@ -350,7 +350,20 @@ export function App({ slots = {} }: AppProps) {
         />
       )}
       {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
-      {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}
+      {StatisticsDialog && dialogs.statistics && (
+        <StatisticsDialog
+          onClose={() => close("statistics")}
+          onSummary={
+            slots.designs?.yearSummaryDesign
+              ? () => {
+                  close("statistics");
+                  const design = slotsRef.current.designs?.yearSummaryDesign?.();
+                  if (design) setDesignerDesign(design);
+                }
+              : undefined
+          }
+        />
+      )}
       {PasswordDialog && passwordPrompt && (
         <PasswordDialog
           key={passwordPrompt.serial}
