@@ -113,6 +113,7 @@ export function DesignerControls(props: DesignerControlsProps) {
           <textarea
             ref={props.textField}
             rows={4}
+            dir="auto"
             value={design.text}
             placeholder={t("pastePostHint")}
             aria-label={t("postContent")}
@@ -120,11 +121,11 @@ export function DesignerControls(props: DesignerControlsProps) {
           />
           <label className="designer-field">
             <span>{t("designTitle")}</span>
-            <input value={design.title} onChange={(event) => onChange({ title: event.currentTarget.value })} />
+            <input dir="auto" value={design.title} onChange={(event) => onChange({ title: event.currentTarget.value })} />
           </label>
           <label className="designer-field">
             <span>{t("author")}</span>
-            <input value={design.author} onChange={(event) => onChange({ author: event.currentTarget.value })} />
+            <input dir="auto" value={design.author} onChange={(event) => onChange({ author: event.currentTarget.value })} />
           </label>
           <Check label={t("showSource")} checked={design.showSource} onChange={(showSource) => onChange({ showSource })} />
         </Section>
