@@ -47,7 +47,19 @@ export function DesignerDialog({ initial, notify, onClose }: DesignerDialogProps
   const stage = useRef<HTMLDivElement>(null);
   const imageInput = useRef<HTMLInputElement>(null);
   const fontInput = useRef<HTMLInputElement>(null);
-  const scheduler = useMemo(() => createPreviewScheduler<HTMLCanvasElement>(setCanvas), []);
+  // Canvases no longer shown are drawn on again: each draw takes one for itself, and the one a new
+  // card replaces comes back (actions copy the pixels when pressed, so they never see a redraw).
+  const spare = useRef<HTMLCanvasElement[]>([]);
+  const scheduler = useMemo(
+    () =>
+      createPreviewScheduler<HTMLCanvasElement>((next) =>
+        setCanvas((shown) => {
+          if (shown && shown !== next && spare.current.length < 2 && !spare.current.includes(shown)) spare.current.push(shown);
+          return next;
+        }),
+      ),
+    [],
+  );
 
   const markMissing = useCallback((id: string) => {
     setMissing((current) => (current.has(id) ? current : new Set([...current, id])));
@@ -88,7 +100,7 @@ export function DesignerDialog({ initial, notify, onClose }: DesignerDialogProps
           await loadCardFont(font).catch(() => {});
         }
       }
-      return renderCard(design, font.family, t("brand"), summaryLabels(t));
+      return renderCard(design, font.family, t("brand"), summaryLabels(t), spare.current.pop());
     });
   }, [design, fonts, missing, t, scheduler, markMissing]);
 

@@ -204,19 +204,27 @@ function drawQuote(
   }
 }
 
-/** A new canvas of the card's size with the design drawn on it. */
+/**
+ * A canvas of the card's size with the design drawn on it: a new one, or `into` (a canvas no
+ * longer shown), since a fresh canvas of a full card costs more than the whole drawing.
+ */
 export async function renderCard(
   design: Design,
   family: string,
   brand: string,
   labels?: SummaryLabels,
+  into?: HTMLCanvasElement,
 ): Promise<HTMLCanvasElement> {
   const [width, height] = cardDimensions(design);
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
+  const canvas = into ?? document.createElement("canvas");
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
   const context = canvas.getContext("2d");
   if (!context) throw new Error("CANVAS_UNAVAILABLE");
+  context.setTransform(1, 0, 0, 1, 0, 0);
+  context.globalAlpha = 1;
+  context.globalCompositeOperation = "source-over";
+  context.clearRect(0, 0, width, height);
   await drawCard(context, design, family, brand, labels);
   return canvas;
 }
