@@ -16,8 +16,8 @@ function localMidnight(key: string): number {
   return new Date(year, month - 1, day).getTime();
 }
 
-/** The longest run of reading days over the whole map (the current run included). */
-export function longestStreak(stats: Stats, now: Date = new Date()): number {
+/** The longest run of reading days over the whole map; the current run is one of the runs walked. */
+export function longestStreak(stats: Stats): number {
   const keys = Object.keys(stats)
     .filter((key) => countsAsReadingDay(stats[key]))
     .sort();
@@ -30,8 +30,5 @@ export function longestStreak(stats: Stats, now: Date = new Date()): number {
     longest = Math.max(longest, run);
     previous = midnight;
   }
-  // A run up to today can only be as long as the longest one already counted; `now` keeps the
-  // shape of the habits folder's streak function.
-  void now;
   return longest;
 }

@@ -14,7 +14,7 @@ export function yearSummaryFigures(stats: Stats, books: readonly Book[], now: Da
     year,
     books: finishedInYear(books, year),
     minutes: Math.round(seconds / 60),
-    longest: longestStreak(stats, now),
+    longest: longestStreak(stats),
     pages: days.reduce((sum, day) => sum + day.pages.length, 0),
     days: days.filter((day) => day.seconds >= 60 || day.pages.length > 0).length,
   };
