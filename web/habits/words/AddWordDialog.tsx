@@ -38,7 +38,7 @@ export function AddWordDialog({ text, context, bookTitle, page, notify, onClose 
           <span>{t("meaning")}</span>
           <textarea rows={3} value={meaning} placeholder={t("meaningPlaceholder")} onChange={(event) => setMeaning(event.target.value)} />
         </label>
-        {quoted && quoted !== word.trim() && <blockquote className="word-context">{quoted}</blockquote>}
+        {quoted && quoted !== word.trim() && <blockquote className="word-context"><bdi>{quoted}</bdi></blockquote>}
         <div className="button-row">
           <button type="submit" className="primary">
             {t("save")}

@@ -48,11 +48,13 @@ export function ReviewCard({ queue, onDone }: ReviewCardProps) {
   return (
     <div className="review-card">
       <p className="review-progress numeric">{t("reviewProgress", { current: position + 1, total: items.length })}</p>
-      <strong className="review-word">{word.text}</strong>
-      {word.context && word.context !== word.text && <blockquote className="word-context">{word.context}</blockquote>}
+      <strong className="review-word"><bdi>{word.text}</bdi></strong>
+      {word.context && word.context !== word.text && <blockquote className="word-context"><bdi>{word.context}</bdi></blockquote>}
       {revealed ? (
         <>
-          <p className={word.meaning ? "review-meaning" : "review-meaning empty"}>{word.meaning || t("noMeaning")}</p>
+          <p className={word.meaning ? "review-meaning" : "review-meaning empty"}>
+            <bdi>{word.meaning || t("noMeaning")}</bdi>
+          </p>
           <div className="button-row review-answers">
             <button type="button" className="secondary" onClick={() => answer(false)}>
               <RotateCcw size={16} aria-hidden="true" />

@@ -58,7 +58,7 @@ export function WordBookDialog({ onClose }: DialogProps) {
               <Search size={17} aria-hidden="true" />
               <input
                 type="search"
-                value={search}
+                        value={search}
                 placeholder={t("searchWords")}
                 aria-label={t("searchWords")}
                 onChange={(event) => setSearch(event.target.value)}

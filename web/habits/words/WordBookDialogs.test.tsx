@@ -59,7 +59,7 @@ describe("adding a word", () => {
     const calls = open(" crossed ", "Gulnar crossed it at dawn!");
     expect(document.activeElement).toBe(field());
     expect(field().value).toBe("crossed");
-    expect(screen.getByText("Gulnar crossed it at dawn!").tagName).toBe("BLOCKQUOTE");
+    expect(screen.getByText("Gulnar crossed it at dawn!").closest("blockquote")).toBeTruthy();
     fireEvent.change(screen.getByRole("textbox", { name: "Meaning" }), { target: { value: " went over " } });
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
     expect(stored()[0]).toMatchObject({

@@ -29,7 +29,7 @@ export function WordCard({ word }: { word: WordEntry }) {
   return (
     <li className="word-card">
       <div className="word-card-head">
-        <strong className="word-text">{word.text}</strong>
+        <strong className="word-text"><bdi>{word.text}</bdi></strong>
         <MemoryMeter box={word.box} />
         <IconButton label={t("delete")} onClick={() => removeWord(word.id)}>
           <Trash2 size={17} aria-hidden="true" />
@@ -44,7 +44,7 @@ export function WordCard({ word }: { word: WordEntry }) {
         aria-label={t("meaning")}
         onBlur={(event) => saveMeaning(event.currentTarget.value)}
       />
-      {word.context && word.context !== word.text && <blockquote className="word-context">{word.context}</blockquote>}
+      {word.context && word.context !== word.text && <blockquote className="word-context"><bdi>{word.context}</bdi></blockquote>}
       <WordSource word={word} />
     </li>
   );

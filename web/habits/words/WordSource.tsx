@@ -6,7 +6,7 @@ export function WordSource({ word }: { word: Pick<WordEntry, "bookTitle" | "page
   const t = useT();
   return (
     <p className="word-source">
-      {word.bookTitle} · {t("page")} <span className="numeric">{word.page}</span>
+      <bdi>{word.bookTitle}</bdi> · {t("page")} <span className="numeric">{word.page}</span>
     </p>
   );
 }
