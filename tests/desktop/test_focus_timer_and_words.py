@@ -48,7 +48,9 @@ class FocusTimerAndWordBook(fixtures.WebHostTestCase):
         self.wait_for_shell()
         self.put("settings", "preferences", {"language": "en", "theme": "light", "goal": 30, "reducedMotion": False})
         self.put("settings", "words", [WORD])
-        self.restart()
+        # A reload loads the store again from app.db; the restart below is what the place must outlive.
+        self.session.navigate(fixtures.PAGE)
+        self.wait_for_shell()
         wait_for(self.session, "document.documentElement.lang === 'en' && document.querySelector('.sample-link')")
         self.click(".sample-link")
 

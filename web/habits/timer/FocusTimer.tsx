@@ -26,8 +26,7 @@ const windowSize = (): Size => ({ width: window.innerWidth, height: window.inner
 export function FocusTimer({ onWork, onPhaseEnd, onClose }: FocusTimerProps) {
   const t = useT();
   const stored = useAppStore((state) => state.preferences.timer);
-  const work = timerSettingsOf({ timer: stored }).work;
-  const rest = timerSettingsOf({ timer: stored }).rest;
+  const { work, rest } = timerSettingsOf({ timer: stored });
   const settings = { work, rest };
 
   const [timer, setTimer] = useState<TimerState>(() => initialTimer(settings));
