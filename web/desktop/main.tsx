@@ -5,6 +5,10 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { FocusTimer } from "../habits/timer/FocusTimer";
+import { AddWordDialog } from "../habits/words/AddWordDialog";
+import { WordBookDialog } from "../habits/words/WordBookDialog";
+import { wordsSlot } from "../habits/words/wordsSlot";
 import { AddShelfDialog } from "../library/AddShelfDialog";
 import { EditBookDialog } from "../library/EditBookDialog";
 import { importSlot } from "../library/import";
@@ -22,6 +26,10 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  FocusTimer,
+  words: wordsSlot,
+  AddWordDialog,
+  WordBookDialog,
   designs: designsSlot,
   DesignerDialog,
   DesignsDialog,
