@@ -11,6 +11,8 @@ import { importSlot } from "../library/import";
 import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
+import { NoteDialog } from "../reader/notes/NoteDialog";
+import { SelectionMenu } from "../reader/selection/SelectionMenu";
 import { ShellReaderView } from "./readerSlot";
 
 const slots: ShellSlots = {
@@ -21,6 +23,8 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  SelectionMenu,
+  NoteDialog,
 };
 
 startShell(slots);

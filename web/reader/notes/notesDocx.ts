@@ -4,7 +4,8 @@
 import JSZip from "jszip";
 import type { Book, HighlightColor } from "../../core/records";
 import { isRtlText } from "../../core/rtlText";
-import { sortedAnnotations, sortedBookmarks, type NotesLabels } from "./notesMarkdown";
+import { bookmarksByPage } from "../bookmarks/bookmarkList";
+import { sortedAnnotations, type NotesLabels } from "./notesMarkdown";
 
 export const docxMimeType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
 
@@ -100,7 +101,7 @@ function documentXml(book: Pick<Book, "title" | "author" | "annotations" | "book
   }
   if (book.bookmarks.length > 0) {
     paragraphs.push(docxParagraph(labels.bookmarks, { size: 30, bold: true, spaceAfter: 120 }));
-    for (const bookmark of sortedBookmarks(book.bookmarks)) {
+    for (const bookmark of bookmarksByPage(book.bookmarks)) {
       paragraphs.push(docxParagraph(`${bookmark.page} — ${bookmark.label}`, { spaceAfter: 60 }));
     }
   }

@@ -1,6 +1,7 @@
 // A book's highlights, notes and bookmarks as a Markdown text, in reading order: annotations by
 // page and then by age, bookmarks by page. Texts go in as they are, without Markdown escaping.
-import type { Annotation, Book, Bookmark } from "../../core/records";
+import type { Annotation, Book } from "../../core/records";
+import { bookmarksByPage } from "../bookmarks/bookmarkList";
 
 /** The two translated texts an export carries, taken in the interface language of that moment. */
 export interface NotesLabels {
@@ -13,11 +14,6 @@ export function sortedAnnotations(annotations: readonly Annotation[]): Annotatio
   return [...annotations].sort((a, b) => a.page - b.page || (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : 0));
 }
 
-/** The bookmarks by page; bookmarks of one page keep their stored order. */
-export function sortedBookmarks(bookmarks: readonly Bookmark[]): Bookmark[] {
-  return [...bookmarks].sort((a, b) => a.page - b.page);
-}
-
 export function notesToMarkdown(book: Pick<Book, "title" | "author" | "annotations" | "bookmarks">, labels: NotesLabels): string {
   let text = `# ${book.title}\n\n`;
   if (book.author !== "") text += `${book.author}\n\n`;
@@ -25,7 +21,7 @@ export function notesToMarkdown(book: Pick<Book, "title" | "author" | "annotatio
     .map((annotation) => `## ${labels.page} ${annotation.page}\n\n> ${annotation.text.replaceAll("\n", "\n> ")}\n\n${annotation.note}\n`)
     .join("\n");
   text += `\n## ${labels.bookmarks}\n\n`;
-  text += sortedBookmarks(book.bookmarks)
+  text += bookmarksByPage(book.bookmarks)
     .map((bookmark) => `- ${bookmark.page}: ${bookmark.label}`)
     .join("\n");
   return `${text}\n`;
