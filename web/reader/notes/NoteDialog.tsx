@@ -11,37 +11,39 @@ export function NoteDialog({ text, note, color, onNote, onColor, onSave, onClose
   const { t } = useTranslation();
   return (
     <Modal title={t("notes")} onClose={onClose} className="note-dialog">
-      <blockquote className="note-quote" dir="auto">
-        {text}
-      </blockquote>
-      <div className="note-colors">
-        {highlightColors.map((choice) => (
-          <button
-            key={choice}
-            type="button"
-            className={`note-color ${choice}`}
-            title={t(choice)}
-            aria-label={t(choice)}
-            aria-pressed={choice === color}
-            onClick={() => onColor(choice)}
-          >
-            {choice === color && <Check size={16} aria-hidden="true" />}
+      <div className="form-content">
+        <blockquote className="note-quote" dir="auto">
+          {text}
+        </blockquote>
+        <div className="note-colors">
+          {highlightColors.map((choice) => (
+            <button
+              key={choice}
+              type="button"
+              className={`note-color ${choice}`}
+              title={t(choice)}
+              aria-label={t(choice)}
+              aria-pressed={choice === color}
+              onClick={() => onColor(choice)}
+            >
+              {choice === color && <Check size={16} aria-hidden="true" />}
+            </button>
+          ))}
+        </div>
+        <textarea
+          className="note-field"
+          rows={4}
+          dir="auto"
+          value={note}
+          placeholder={t("notePlaceholder")}
+          aria-label={t("notePlaceholder")}
+          onChange={(event) => onNote(event.target.value)}
+        />
+        <div className="button-row">
+          <button type="button" className="primary" onClick={onSave}>
+            {note === "" ? t("highlight") : t("saveNote")}
           </button>
-        ))}
-      </div>
-      <textarea
-        className="note-field"
-        rows={4}
-        dir="auto"
-        value={note}
-        placeholder={t("notePlaceholder")}
-        aria-label={t("notePlaceholder")}
-        onChange={(event) => onNote(event.target.value)}
-      />
-      <div className="note-actions">
-        <button type="button" className="primary" onClick={onSave}>
-          {note === "" ? t("highlight") : t("saveNote")}
-        </button>
+        </div>
       </div>
     </Modal>
   );
