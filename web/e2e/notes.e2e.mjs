@@ -65,6 +65,8 @@ test("a note saved from a selection is drawn, survives a reload and exports as M
   await shot(t, "selection-menu");
   await t.page.click('.selection-menu button:has-text("Save")');
   const dialog = t.page.getByRole("dialog", { name: "Notes & highlights" });
+  // The note can be typed at once.
+  await t.page.waitForFunction(() => document.activeElement?.matches(".note-dialog textarea"));
   await dialog.getByRole("button", { name: "Green" }).click();
   assert.equal(await dialog.getByRole("button", { name: "Highlight" }).count(), 1);
   await dialog.getByRole("textbox", { name: "Write your thoughts…" }).fill("Worth reading twice");

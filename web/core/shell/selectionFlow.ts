@@ -1,7 +1,7 @@
 // The flow of a text selection through the shell: the page reports it, the menu offers its
 // actions, and a note, a copy, a quote design or a word book entry comes of it. The state lives
 // in `App`; the menu and the dialogs come through the slots.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { makeAnnotation, type Design, type HighlightColor, type PageRect } from "../records";
 import { useAppStore } from "../store";
 import { clearDocumentSelection, copyText, freshNote, openedSelection, type PendingNote, type SelectionState } from "./selection";
@@ -106,9 +106,14 @@ export function useSelectionFlow({ slots, activeId, onDesignAdded }: SelectionFl
   const setNote = useCallback((note: string) => setPending((current) => ({ ...current, note })), []);
   const setColor = useCallback((color: HighlightColor) => setPending((current) => ({ ...current, color })), []);
 
-  const actions: SelectionAction[] = ["save", "copy"];
-  if (slots.designs) actions.push("design");
-  if (slots.AddWordDialog) actions.push("word");
+  const hasDesigns = slots.designs !== undefined;
+  const hasWordBook = slots.AddWordDialog !== undefined;
+  const actions = useMemo(() => {
+    const offered: SelectionAction[] = ["save", "copy"];
+    if (hasDesigns) offered.push("design");
+    if (hasWordBook) offered.push("word");
+    return offered;
+  }, [hasDesigns, hasWordBook]);
 
   return { selection, pending, actions, openSelectionMenu, closeSelection, forgetSelection, runSelectionAction, setNote, setColor, saveNote };
 }

@@ -7,6 +7,9 @@ import { highlightColors } from "../../core/records";
 import { Modal } from "../../core/shell/Modal";
 import type { NoteDialogProps } from "../../core/shell/slots";
 
+// The dialog focuses its autofocus element when it opens as modal, after this component has mounted.
+const focusWhenOpened = (field: HTMLTextAreaElement | null) => field?.setAttribute("autofocus", "");
+
 export function NoteDialog({ text, note, color, onNote, onColor, onSave, onClose }: NoteDialogProps) {
   const { t } = useTranslation();
   return (
@@ -31,6 +34,7 @@ export function NoteDialog({ text, note, color, onNote, onColor, onSave, onClose
           ))}
         </div>
         <textarea
+          ref={focusWhenOpened}
           className="note-field"
           rows={4}
           dir="auto"
