@@ -1,4 +1,4 @@
-# Notes inside the real host, in the Uyghur interface: a selection on a page of the sample book is
+# Notes inside the real host, in the Uyghur interface: a selection on a page of an imported book is
 # saved as a note that is in app.db and drawn again after a restart; copying puts the text on the
 # system clipboard; the notes export writes the file at the path the save dialog returned.
 import io
@@ -12,6 +12,7 @@ import zipfile
 
 import fixtures
 import x11
+from pdf_files import make_pdf
 
 NOTE = "A note written in the host"
 NOTES_PANEL = "خاتىرە ۋە بەلگىلەر"
@@ -79,8 +80,12 @@ class NotesInTheHost(fixtures.WebHostTestCase):
         return data
 
     def test_a_note_is_stored_drawn_after_a_restart_copied_and_exported(self):
-        self.session.wait_for("document.querySelector('.sample-link') !== null")
-        self.script_click(".sample-link")
+        folder = tempfile.mkdtemp(prefix="varek-notes-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(folder, "book.pdf"), "wb") as f:
+            f.write(make_pdf(2, "Notes in the Host"))
+        self.wait_for_shell()
+        self.session.choose_file("input[type=file][multiple]", os.path.join(folder, "book.pdf"))
         self.session.wait_for("document.querySelector('.pdf-page.rendered[data-page=\"1\"] .textLayer span') !== null", 60)
 
         text = self.session.run(SELECT_LINE)
@@ -110,8 +115,6 @@ class NotesInTheHost(fixtures.WebHostTestCase):
         copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True, timeout=10)
         self.assertEqual(copied.stdout, text)
 
-        folder = tempfile.mkdtemp(prefix="varek-notes-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         self.script_click(f'.reader-heading button[aria-label="{NOTES_PANEL}"]')
         self.session.wait_for("document.querySelector('.notes-export') !== null")
         self.session.screenshot(os.path.join(fixtures.artefact_dir(), "notes-panel.png"))
@@ -128,5 +131,5 @@ class NotesInTheHost(fixtures.WebHostTestCase):
         self.assertTrue(word.startswith(b"PK\x03\x04"))
         self.assertIn(f">{NOTE}</w:t>", document)
         self.assertIn('<w:highlight w:val="cyan"/>', document)
-        self.assertEqual(sorted(os.listdir(folder)), ["notes.docx", "notes.md"])
+        self.assertEqual(sorted(os.listdir(folder)), ["book.pdf", "notes.docx", "notes.md"])
         self.assertIsNone(self.session.run("arguments[0](document.querySelector('.toast.error')?.innerText ?? null)"))
