@@ -13,7 +13,7 @@ import {
   type CardContext,
 } from "./cardGeometry";
 import { cardDimensions, type CardBackground, type Design } from "./designModel";
-import { isRtlText } from "./textDirection";
+import { isRtlText } from "../core/rtlText";
 import { renderYearSummary, type SummaryLabels } from "./yearSummaryCard";
 
 export type { SummaryLabels } from "./yearSummaryCard";

@@ -15,6 +15,8 @@ import { importSlot } from "../library/import";
 import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
+import { NoteDialog } from "../reader/notes/NoteDialog";
+import { SelectionMenu } from "../reader/selection/SelectionMenu";
 import { ShellReaderView } from "./readerSlot";
 import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
 
@@ -34,6 +36,8 @@ const slots: ShellSlots = {
   DesignerDialog,
   DesignsDialog,
   DesignAddedDialog,
+  SelectionMenu,
+  NoteDialog,
 };
 
 startShell(slots);

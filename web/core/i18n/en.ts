@@ -80,6 +80,7 @@ export const en = {
   copyImage: "Copy image",
   saveToBook: "Keep with this book",
   copied: "Image copied",
+  textCopied: "Text copied",
   saved: "Saved",
   settings: "Settings",
   language: "Language",

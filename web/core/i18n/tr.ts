@@ -81,6 +81,7 @@ export const tr: Record<TranslationKey, string> = {
   copyImage: "Görüntüyü kopyala",
   saveToBook: "Bu kitapla sakla",
   copied: "Görüntü kopyalandı",
+  textCopied: "Metin kopyalandı",
   saved: "Kaydedildi",
   settings: "Ayarlar",
   language: "Dil",

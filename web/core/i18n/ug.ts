@@ -81,6 +81,7 @@ export const ug: Record<TranslationKey, string> = {
   copyImage: "رەسىمنى كۆچۈرۈش",
   saveToBook: "بۇ كىتاب بىلەن ساقلاش",
   copied: "رەسىم كۆچۈرۈلدى",
+  textCopied: "تېكىست كۆچۈرۈلدى",
   saved: "ساقلاندى",
   settings: "تەڭشەكلەر",
   language: "تىل",
