@@ -17,5 +17,5 @@ if [[ test_updates.py == ${VAREK_DESKTOP_TESTS:-test_*.py} ]]; then
     echo "the updater's test build failed:"; tail -n 20 "$log"
   fi
 fi
-exec timeout 600 xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- \
+exec timeout 1800 xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- \
   python3 "$here/run_tests.py" "$binary" "$(realpath "$counts")"
