@@ -62,6 +62,7 @@ public:
   Result<void> window_request(std::string_view label, WindowRequest request) override;
   Result<void> emit(const std::string& event, const nlohmann::json& payload) override;
   ChosenPaths& save_grants() override { return grants_; }
+  Notifications& notifications() override { return *notifications_; }
 
   Result<void> create_web_context();
   Result<void> create_window(const WindowSettings& settings);
@@ -99,6 +100,7 @@ private:
   CommandHandler handler_;
   StateRegistry states_;
   ChosenPaths grants_;
+  std::unique_ptr<Notifications> notifications_;
   AssetTable assets_;
   std::vector<std::string> arguments_;
   bool automation_ = false;
