@@ -5,6 +5,10 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { playChime } from "../habits/chime";
+import { habitsSlot } from "../habits/habitsSlot";
+import { showSystemNotification } from "../habits/notifications";
+import { remindersSlot } from "../habits/reminders";
 import { AddShelfDialog } from "../library/AddShelfDialog";
 import { EditBookDialog } from "../library/EditBookDialog";
 import { importSlot } from "../library/import";
@@ -21,6 +25,12 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  habits: habitsSlot,
+  reminders: remindersSlot,
+  announcePhaseEnd(title, text) {
+    playChime();
+    void showSystemNotification(title, text);
+  },
 };
 
 startShell(slots);
