@@ -73,6 +73,14 @@ void LiveToasts::put(const std::string& tag, LiveToast toast) {
   toasts_[tag] = std::move(toast);
 }
 
+void LiveToasts::clear() {
+  std::map<std::string, LiveToast> released;
+  {
+    std::lock_guard lock(mutex_);
+    released.swap(toasts_);
+  }
+}
+
 LiveToasts& live_toasts() {
   static LiveToasts toasts;
   return toasts;
@@ -89,8 +97,12 @@ Result<void> show_rtl_toast(framework::Notifications& notifications, LiveToasts&
   std::string lines = rtl_body(body);
   toast.body = framework::has_capability(*capabilities, "body-markup") ? xml_escape(lines) : lines;
   if (auto last = toasts.find(tag)) toast.replaces_id = last->id;
+  // The live toast owns its click handler; the server's side only looks it up, so a replaced toast's
+  // click does nothing and nothing keeps the application alive in a cycle.
   auto click = std::make_shared<ToastClickHandler>(std::move(handler));
-  auto id = notifications.show(toast, [click] { on_toast_activated(*click); });
+  auto id = notifications.show(toast, [weak = std::weak_ptr<ToastClickHandler>(click)] {
+    if (auto handler = weak.lock()) on_toast_activated(*handler);
+  });
   if (!id) return id.error();
   toasts.put(tag, LiveToast{*id, click});
   return {};

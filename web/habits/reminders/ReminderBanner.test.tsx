@@ -3,13 +3,14 @@
 // minutes" snoozes and closes it; close only closes; "Start reading" opens the book read last and
 // leaves focus mode, or the file chooser for an empty library; the settings' test button fires it.
 import "fake-indexeddb/auto";
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { translator } from "../../core/i18n/i18n";
+import { dayKey } from "../../core/ids";
 import { makeBook, type Book } from "../../core/records";
 import { App } from "../../core/shell/App";
 import type { SettingsDialogProps, ShellSlots } from "../../core/shell/slots";
-import { useAppStore } from "../../core/store";
+import { setLanguageSwitcher, useAppStore } from "../../core/store";
 import { remindersSlot } from ".";
 import { LAST_FIRED_KEY, SNOOZE_UNTIL_KEY } from "./reminderSchedule";
 import { defaultReminder } from "./reminderSettings";
@@ -38,6 +39,7 @@ function seed(books: Book[], enabled = true) {
 }
 
 beforeEach(async () => {
+  setLanguageSwitcher((language) => translator.changeLanguage(language));
   localStorage.clear();
   await translator.changeLanguage("en");
 });
@@ -100,6 +102,17 @@ describe("ReminderBanner in the shell", () => {
     fireEvent.click(screen.getByRole("button", { name: "Start reading" }));
     expect(click).toHaveBeenCalledTimes(1);
     expect(useAppStore.getState().activeId).toBeNull();
+  });
+
+  it("checks again at once when the language changes", async () => {
+    seed([]);
+    localStorage.setItem(LAST_FIRED_KEY, dayKey(new Date()));
+    render(<App slots={slots} />);
+    expect(banner()).toBeNull();
+    localStorage.removeItem(LAST_FIRED_KEY);
+    await act(async () => useAppStore.getState().setPreferences({ language: "tr" }));
+    expect(banner()?.getAttribute("dir")).toBe("ltr");
+    expect(banner()?.textContent).toContain("Okuma zamanı 📖");
   });
 
   it("the settings' test button fires the reminder even when it is off", () => {

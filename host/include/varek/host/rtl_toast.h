@@ -49,6 +49,8 @@ class LiveToasts {
 public:
   std::optional<LiveToast> find(const std::string& tag);
   void put(const std::string& tag, LiveToast toast);
+  // Releases every toast, and with them their copies of the application handle.
+  void clear();
 
 private:
   std::mutex mutex_;
