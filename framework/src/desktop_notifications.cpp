@@ -110,6 +110,7 @@ private:
     proxy_ = g_dbus_proxy_new_for_bus_sync(G_BUS_TYPE_SESSION, flags, nullptr, kBusName, kObjectPath, kInterface,
                                            nullptr, &error);
     if (!proxy_) return make_error(take_error(error));
+    owner_ = current_owner();
     g_signal_connect(proxy_, "g-signal", G_CALLBACK(on_signal), this);
     g_signal_connect(proxy_, "notify::g-name-owner", G_CALLBACK(on_owner_changed), this);
     return proxy_;
@@ -132,11 +133,21 @@ private:
     }
   }
 
-  // A new server (or none) knows nothing of the ids handed out before.
+  std::string current_owner() const {
+    gchar* owner = g_dbus_proxy_get_name_owner(proxy_);
+    std::string name = owner ? owner : "";
+    g_free(owner);
+    return name;
+  }
+
+  // A server that went away takes its ids with it (a later one hands them out anew, perhaps to other
+  // programs). A server started by our own first call is the one that gave the ids we hold.
   static void on_owner_changed(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<DbusNotifications*>(data);
     std::lock_guard lock(self->mutex_);
-    self->handlers_.clear();
+    std::string owner = self->current_owner();
+    if (!self->owner_.empty() && owner != self->owner_) self->handlers_.clear();
+    self->owner_ = owner;
   }
 
   void clicked(std::uint32_t id) {
@@ -161,6 +172,7 @@ private:
 
   std::mutex mutex_;
   GDBusProxy* proxy_ = nullptr;
+  std::string owner_;  // the server's unique name while one answers
   std::map<std::uint32_t, NotificationHandler> handlers_;
 };
 

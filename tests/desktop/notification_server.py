@@ -1,10 +1,13 @@
 # A stand-in desktop notification server for the desktop tests, speaking the freedesktop protocol on
-# the session bus it is given (DBUS_SESSION_BUS_ADDRESS). It writes one JSON line per event to its
-# standard output ("ready", then each Notify call with the id it answered) and reads JSON lines on
-# its standard input: {"click": ID} emits the default action and the close, {"refuse": N} refuses
-# the next N notifications, {"capabilities": [...]} changes what it advertises.
+# the session bus it is given (DBUS_SESSION_BUS_ADDRESS). It writes one JSON line per event ("ready",
+# then each Notify call with the id it answered) and reads JSON lines of commands: {"click": ID}
+# emits the default action and the close, {"refuse": N} refuses the next N notifications,
+# {"capabilities": [...]} changes what it advertises. Started by a test, it talks on its standard
+# output and input; started by the bus on demand, through the files "events" and "control" (a FIFO)
+# of the folder VAREK_NOTIFICATION_SERVER_DIR.
 # Runs under Debian's own Python, which has PyGObject: /usr/bin/python3 notification_server.py CAPS
 import json
+import os
 import sys
 
 import gi
@@ -43,8 +46,8 @@ class Server:
         self.connection = None
 
     def tell(self, **event):
-        sys.stdout.write(json.dumps(event, ensure_ascii=False) + "\n")
-        sys.stdout.flush()
+        events.write(json.dumps(event, ensure_ascii=False) + "\n")
+        events.flush()
 
     def on_call(self, connection, sender, path, interface, method, parameters, invocation):
         if method == "GetCapabilities":
@@ -92,6 +95,15 @@ class Server:
         return True
 
 
+folder = os.environ.get("VAREK_NOTIFICATION_SERVER_DIR")
+if folder:
+    events = open(os.path.join(folder, "events"), "a", encoding="utf-8")
+    # Read and write, so that the FIFO never reads as closed between two writers.
+    control = os.open(os.path.join(folder, "control"), os.O_RDWR)
+else:
+    events = sys.stdout
+    control = sys.stdin.fileno()
+
 server = Server([c for c in sys.argv[1].split(",") if c] if len(sys.argv) > 1 else [])
 loop = GLib.MainLoop()
 info = Gio.DBusNodeInfo.new_for_xml(INTERFACE)
@@ -112,6 +124,6 @@ def on_lost(_connection, _name):
 
 
 Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, on_bus, on_name, on_lost)
-stdin = GLib.IOChannel.unix_new(sys.stdin.fileno())
-GLib.io_add_watch(stdin, GLib.PRIORITY_DEFAULT, GLib.IOCondition.IN | GLib.IOCondition.HUP, server.on_command)
+channel = GLib.IOChannel.unix_new(control)
+GLib.io_add_watch(channel, GLib.PRIORITY_DEFAULT, GLib.IOCondition.IN | GLib.IOCondition.HUP, server.on_command)
 loop.run()

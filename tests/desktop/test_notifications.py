@@ -2,12 +2,13 @@
 # private session bus: the Uyghur reminder arrives with its direction marks, a second reminder
 # replaces the first by id while an update notice keeps its own, a click on the update notice shows
 # the hidden window and the page hears "updates:open"; bodies are escaped only for servers that read
-# markup; a refused toast falls back to the plugin; with no server the command answers its error and
-# the reminder shows in the window alone.
+# markup; a refused toast falls back to the plugin; a server that the bus starts on the first toast
+# takes that toast's click; with no server the command answers its error and the reminder shows in
+# the window alone.
 import json
 
 import fixtures
-from notification_bus import NotificationServer, PrivateBus
+from notification_bus import NotificationServer, OnDemandServer, PrivateBus
 
 E, P, RLM = "\u202b", "\u202c", "\u200f"
 REMINDER_TITLE = "ئوقۇش ۋاقتى بولدى 📖"
@@ -40,11 +41,16 @@ BANNER = """(() => {
 
 class NotificationTestCase(fixtures.WebHostTestCase):
     capabilities = None  # None: no server on the bus
+    on_demand = False  # the bus starts the server on the first call
 
     @classmethod
     def setUpClass(cls):
-        cls.bus = PrivateBus()
-        cls.server = NotificationServer(cls.bus, cls.capabilities) if cls.capabilities is not None else None
+        if cls.on_demand:
+            cls.bus = PrivateBus(on_demand=cls.capabilities)
+            cls.server = OnDemandServer(cls.bus)
+        else:
+            cls.bus = PrivateBus()
+            cls.server = NotificationServer(cls.bus, cls.capabilities) if cls.capabilities is not None else None
         cls.extra_env = cls.bus.env()
         try:
             super().setUpClass()
@@ -171,3 +177,22 @@ class NoNotificationServer(NotificationTestCase):
         banner = self.start_with_due_reminder()
         self.assertEqual(banner["title"], REMINDER_TITLE)
         self.assertIs(self.show("t", "b"), False)
+
+
+class ServerStartedByTheFirstToast(NotificationTestCase):
+    capabilities = ["actions", "body"]
+    on_demand = True
+
+    def test_the_first_toast_starts_the_server_and_its_click_works(self):
+        self.session.run("""
+          const done = arguments[0];
+          window.__updatesOpened = 0;
+          window.__VAREK__.listen("updates:open", () => { window.__updatesOpened += 1; }).then(() => done(true));
+        """)
+        answer = self.invoke("show_rtl_notification", {"title": "يېڭى نەشر", "body": "1.2.0", "tag": "varek-update"})
+        self.assertEqual(answer, {"ok": True})
+        self.server.wait_for("ready")
+        shown = self.server.wait_for("notify")
+        self.assertEqual(shown["summary"], E + "يېڭى نەشر" + P)
+        self.server.click(shown["id"])
+        self.assertEqual(self.session.wait_for("window.__updatesOpened"), 1)
