@@ -6,6 +6,7 @@
 # takes that toast's click; with no server the command answers its error and the reminder shows in
 # the window alone.
 import json
+import os
 
 import fixtures
 from notification_bus import NotificationServer, OnDemandServer, PrivateBus
@@ -88,6 +89,7 @@ class NotificationsReachTheServer(NotificationTestCase):
     def test_reminders_updates_and_a_click(self):
         # The reminder fires as the program starts: banner in the window, toast on the server.
         banner = self.start_with_due_reminder()
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "reminder-ug.png"))
         self.assertEqual(banner["title"], REMINDER_TITLE)
         quote = banner["quote"].strip("«»")
         first = self.server.wait_for("notify")
