@@ -9,6 +9,10 @@ import { playChime } from "../habits/chime";
 import { habitsSlot } from "../habits/habitsSlot";
 import { showSystemNotification } from "../habits/notifications";
 import { remindersSlot } from "../habits/reminders";
+import { FocusTimer } from "../habits/timer/FocusTimer";
+import { AddWordDialog } from "../habits/words/AddWordDialog";
+import { WordBookDialog } from "../habits/words/WordBookDialog";
+import { wordsSlot } from "../habits/words/wordsSlot";
 import { AddShelfDialog } from "../library/AddShelfDialog";
 import { EditBookDialog } from "../library/EditBookDialog";
 import { importSlot } from "../library/import";
@@ -31,6 +35,10 @@ const slots: ShellSlots = {
     playChime();
     void showSystemNotification(title, text);
   },
+  FocusTimer,
+  words: wordsSlot,
+  AddWordDialog,
+  WordBookDialog,
 };
 
 startShell(slots);
