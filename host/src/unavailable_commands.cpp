@@ -9,7 +9,6 @@ Error unavailable(const char* name) {
 }
 }  // namespace
 
-Result<void> clipboard_image(ClipboardState&, const Bytes&) { return unavailable("clipboard_image"); }
 Result<void> open_orvel_website() { return unavailable("open_orvel_website"); }
 
 }  // namespace varek::host
