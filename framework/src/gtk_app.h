@@ -62,6 +62,8 @@ public:
   Result<void> window_request(std::string_view label, WindowRequest request) override;
   Result<void> emit(const std::string& event, const nlohmann::json& payload) override;
   ChosenPaths& save_grants() override { return grants_; }
+  const AppContext& context() const { return context_; }
+  Notifications& notifications() override { return *notifications_; }
 
   Result<void> create_web_context();
   Result<void> create_window(const WindowSettings& settings);
@@ -99,6 +101,7 @@ private:
   CommandHandler handler_;
   StateRegistry states_;
   ChosenPaths grants_;
+  std::unique_ptr<Notifications> notifications_;
   AssetTable assets_;
   std::vector<std::string> arguments_;
   bool automation_ = false;
@@ -111,8 +114,11 @@ private:
 // GTK's top-level window of a label, for plugins that need a parent (the save dialog).
 GtkWindow* native_window(const AppHandle& app, std::string_view label);
 
-// The plugins every application has: the current window and events.
+// The plugins every application has: the current window, events, the application's own facts
+// and the release of resources.
 std::unique_ptr<Plugin> window_plugin();
 std::unique_ptr<Plugin> event_plugin();
+std::unique_ptr<Plugin> app_plugin();
+std::unique_ptr<Plugin> resources_plugin();
 
 }  // namespace varek::framework

@@ -5,13 +5,26 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { playChime } from "../habits/chime";
+import { habitsSlot } from "../habits/habitsSlot";
+import { showSystemNotification } from "../habits/notifications";
+import { remindersSlot } from "../habits/reminders";
+import { FocusTimer } from "../habits/timer/FocusTimer";
+import { AddWordDialog } from "../habits/words/AddWordDialog";
+import { WordBookDialog } from "../habits/words/WordBookDialog";
+import { wordsSlot } from "../habits/words/wordsSlot";
 import { AddShelfDialog } from "../library/AddShelfDialog";
 import { EditBookDialog } from "../library/EditBookDialog";
 import { importSlot } from "../library/import";
 import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
+import { NoteDialog } from "../reader/notes/NoteDialog";
+import { SelectionMenu } from "../reader/selection/SelectionMenu";
 import { ShellReaderView } from "./readerSlot";
+import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
+import { AboutDialog } from "./about/AboutDialog";
+import { UpdatePrompt } from "./updates/UpdatePrompt";
 
 const slots: ShellSlots = {
   import: importSlot,
@@ -21,6 +34,24 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  habits: habitsSlot,
+  reminders: remindersSlot,
+  announcePhaseEnd(title, text) {
+    playChime();
+    void showSystemNotification(title, text);
+  },
+  FocusTimer,
+  words: wordsSlot,
+  AddWordDialog,
+  WordBookDialog,
+  designs: designsSlot,
+  DesignerDialog,
+  DesignsDialog,
+  DesignAddedDialog,
+  SelectionMenu,
+  NoteDialog,
+  AboutDialog,
+  UpdatePrompt,
 };
 
 startShell(slots);

@@ -7,7 +7,7 @@ import { useTranslation } from "react-i18next";
 import { Crop, X } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
 import { clampPage } from "../core/progress";
-import { toggleBookmark, type Book, type PageRect, type ReadingMode } from "../core/records";
+import type { Book, PageRect, ReadingMode } from "../core/records";
 import { useAppStore, type AppStore } from "../core/store";
 import type { OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
@@ -36,6 +36,9 @@ import { TextPageView } from "./text/TextPageView";
 import { pageWeights, SlotHeights, spacerHeight, textSlotTops } from "./text/textSlots";
 import { useReadingSettings } from "./text/useReadingSettings";
 import { useTextHighlights } from "./text/useTextHighlights";
+import { BookmarksPanel } from "./bookmarks/BookmarksPanel";
+import { toggleBookmarkAt } from "./bookmarks/bookmarkToggle";
+import { NotesPanel } from "./notes/NotesPanel";
 
 export interface ReaderViewProps {
   book: Book;
@@ -49,7 +52,8 @@ export interface ReaderViewProps {
   onCapture(page: number, rect?: PageRect): void;
   onSelect(page: number, text: string, rects: PageRect[]): void;
   onFocus(): void;
-  onQuote(text: string): void;
+  /** Opens the designer on a quote of the text; absent while there is no designer. */
+  onQuote?: (text: string) => void;
   onTimer(): void;
 }
 
@@ -58,7 +62,6 @@ export const readerPageEvent = "reader:page";
 
 const noAnnotations: never[] = [];
 const selectSetProgress = (state: AppStore) => state.setProgress;
-const selectUpdateBook = (state: AppStore) => state.updateBook;
 
 // What the scroll handler, the restores and the wheel need from the latest render.
 interface Geometry {
@@ -83,7 +86,6 @@ export function ReaderView(props: ReaderViewProps) {
   // scroll alone re-renders nothing.
   const book = useReaderBook(props.book);
   const setProgress = useAppStore(selectSetProgress);
-  const updateBook = useAppStore(selectUpdateBook);
   const reading = useReadingSettings();
   const bookId = book.id;
   const { mode, fit, zoom } = book;
@@ -392,7 +394,7 @@ export function ReaderView(props: ReaderViewProps) {
   // --- Callbacks to the pages, stable so that pages do not re-render on a scroll ------------------
   const latest = useRef(props);
   // What the toolbar's actions read when they run: the page and the rest as last drawn.
-  const shown = { page, step, pageCount, bookmarks: book.bookmarks, recordPages: book.pageCount, t };
+  const shown = { page, step, pageCount };
   const latestShown = useRef(shown);
   useLayoutEffect(() => {
     latest.current = props;
@@ -518,14 +520,11 @@ export function ReaderView(props: ReaderViewProps) {
       onMode: (next: ReadingMode) => setProgress(bookId, { mode: next }),
       onReadingSettings: () => setReadingPanelOpen((open) => !open),
       onSearch: () => latest.current.onSearch(!latest.current.showSearch),
-      onBookmark: () => {
-        const { page: at, bookmarks, recordPages, t: translate } = now();
-        updateBook(bookId, { bookmarks: toggleBookmark(bookmarks, at, translate("pageOf", { page: at, total: recordPages })) });
-      },
+      onBookmark: () => toggleBookmarkAt(bookId, now().page),
       onArea: () => latest.current.onArea(!latest.current.area),
       onFullSnapshot: () => latest.current.onCapture(now().page),
     };
-  }, [bookId, goToPage, setProgress, updateBook, zoomBy]);
+  }, [bookId, goToPage, setProgress, zoomBy]);
 
   return (
     <section className="reader-shell">
@@ -615,6 +614,8 @@ export function ReaderView(props: ReaderViewProps) {
         {panel && (
           <SidePanelFrame panel={panel} onClose={() => setPanel(null)}>
             {panel === "contents" && <ContentsPanel entries={isPdf ? pdfContents : props.outline} page={page} onEntry={onContentsEntry} />}
+            {panel === "bookmarks" && <BookmarksPanel bookId={bookId} onGoTo={goToPage} />}
+            {panel === "notes" && <NotesPanel bookId={bookId} onGoTo={goToPage} onMakeCard={props.onQuote} />}
           </SidePanelFrame>
         )}
       </div>

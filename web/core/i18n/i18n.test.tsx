@@ -15,8 +15,8 @@ afterEach(async () => {
 });
 
 describe("tables", () => {
-  it("hold the 399 keys of the interface", () => {
-    expect(enKeys).toHaveLength(399);
+  it("hold the 402 keys of the interface", () => {
+    expect(enKeys).toHaveLength(402);
   });
 
   it.each(languages)("%s has exactly the English keys, each a non-empty text", (language) => {
@@ -39,7 +39,16 @@ describe("tables", () => {
   it.each(languages)("%s pairs every plural entry and lists seven weekdays", (language) => {
     const table = tables[language] as Record<string, string>;
     const plural = enKeys.filter((key) => /_(one|other)$/.test(key));
-    expect(plural.sort()).toEqual(["reminderStreak_one", "reminderStreak_other", "searchResults_one", "searchResults_other", "streakDays_one", "streakDays_other"]);
+    expect(plural.sort()).toEqual([
+      "reminderLeft_one",
+      "reminderLeft_other",
+      "reminderStreak_one",
+      "reminderStreak_other",
+      "searchResults_one",
+      "searchResults_other",
+      "streakDays_one",
+      "streakDays_other",
+    ]);
     for (const key of plural) {
       const base = key.replace(/_(one|other)$/, "");
       expect(table[`${base}_one`], base).toBeDefined();

@@ -14,9 +14,10 @@ import { carriesFiles, createDropTracker } from "./fileDrop";
 import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles } from "./filePickers";
 import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
+import { useSelectionFlow } from "./selectionFlow";
 import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book, Design } from "../records";
-import type { LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
+import type { LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
@@ -59,6 +60,9 @@ export function App({ slots = {} }: AppProps) {
   const [addingShelf, setAddingShelf] = useState(false);
   const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
   const [designerDesign, setDesignerDesign] = useState<Design | null>(null);
+  const [reminderMessage, setReminderMessage] = useState<ReminderMessage | null>(null);
+  const [addedDesign, setAddedDesign] = useState<Design | null>(null);
+  const selection = useSelectionFlow({ slots, activeId, onDesignAdded: setAddedDesign });
 
   const importInput = useRef<HTMLInputElement>(null);
   const restoreInput = useRef<HTMLInputElement>(null);
@@ -121,7 +125,17 @@ export function App({ slots = {} }: AppProps) {
     };
   }, []);
 
-  // 4. reminders, 5. achievements and 6. tray mount here with their folders.
+  // 4. reminders: a check at once and every 20 s, restarted on a language change
+  useEffect(
+    () =>
+      slotsRef.current.reminders?.runReminderCheck(() => {
+        const message = slotsRef.current.reminders?.fireReminder();
+        if (message) setReminderMessage(message);
+      }),
+    [language],
+  );
+
+  // 5. achievements and 6. tray mount here with their folders.
 
   // 7. open the active book
   useEffect(() => {
@@ -186,6 +200,10 @@ export function App({ slots = {} }: AppProps) {
     showToast(key);
     slotsRef.current.announcePhaseEnd?.(t("focusTimer"), t(key));
   };
+  const fireReminder = () => {
+    const message = slotsRef.current.reminders?.fireReminder();
+    if (message) setReminderMessage(message);
+  };
   const hideLibrary = () => {
     setLibraryVisible(false);
     libraryButton.current?.focus();
@@ -200,6 +218,10 @@ export function App({ slots = {} }: AppProps) {
     StatisticsDialog,
     DesignsDialog,
     DesignerDialog,
+    DesignAddedDialog,
+    AddWordDialog,
+    SelectionMenu,
+    NoteDialog,
     WordBookDialog,
     FocusTimer,
     UpdatePrompt,
@@ -207,6 +229,7 @@ export function App({ slots = {} }: AppProps) {
     AddShelfDialog,
     RemoveBookDialog,
   } = slots;
+  const ReminderBanner = slots.reminders?.ReminderBanner;
   const documentLoaded =
     loaded !== null &&
     activeBook !== undefined &&
@@ -226,6 +249,12 @@ export function App({ slots = {} }: AppProps) {
         showSearch={showSearch}
         onSearch={setShowSearch}
         onArea={setArea}
+        onSelect={selection.openSelectionMenu}
+        onQuote={
+          slots.designs && DesignerDialog
+            ? (text) => setDesignerDesign(slots.designs!.makeDesign(text, activeBook.title, activeBook.author))
+            : undefined
+        }
         onFocus={() => setFocusMode((on) => !on)}
         onTimer={() => open("focusTimer")}
       />
@@ -305,16 +334,33 @@ export function App({ slots = {} }: AppProps) {
         <StatusBar habits={slots.habits} onStatistics={StatisticsDialog ? () => open("statistics") : undefined} />
       )}
 
-      {focusMode && (
-        <button type="button" className="exit-focus" aria-label={t("exitFocus")} title={t("exitFocus")} onClick={() => setFocusMode(false)}>
-          <X size={20} aria-hidden="true" />
-        </button>
-      )}
       {dropping && <DropOverlay />}
       <BusyPill />
       <Toast />
 
-      {UpdatePrompt && <UpdatePrompt ready={ready} />}
+      {/* The update notice, the reminder banner and the exit button share a corner, stacked. */}
+      <div className="corner-stack">
+        {UpdatePrompt && <UpdatePrompt ready={ready} />}
+        {ReminderBanner && reminderMessage && (
+          <ReminderBanner
+            message={reminderMessage}
+            onStart={() => {
+              setReminderMessage(null);
+              slots.reminders?.startReading(() => setFocusMode(false));
+            }}
+            onSnooze={() => {
+              slots.reminders?.snooze();
+              setReminderMessage(null);
+            }}
+            onClose={() => setReminderMessage(null)}
+          />
+        )}
+        {focusMode && (
+          <button type="button" className="exit-focus" aria-label={t("exitFocus")} title={t("exitFocus")} onClick={() => setFocusMode(false)}>
+            <X size={20} aria-hidden="true" />
+          </button>
+        )}
+      </div>
       {AboutDialog && dialogs.about && <AboutDialog onClose={() => close("about")} />}
       {SettingsDialog && dialogs.settings && (
         <SettingsDialog
@@ -322,6 +368,14 @@ export function App({ slots = {} }: AppProps) {
           onAbout={() => setDialogs((current) => ({ ...current, settings: false, about: true }))}
           onRestore={openRestorePicker}
           onBackup={slots.runBackup ? () => void slots.runBackup?.() : undefined}
+          onTestReminder={
+            slots.reminders
+              ? () => {
+                  close("settings");
+                  fireReminder();
+                }
+              : undefined
+          }
         />
       )}
       {FocusTimer && dialogs.focusTimer && (
@@ -341,7 +395,7 @@ export function App({ slots = {} }: AppProps) {
           onCreate={() => {
             close("designs");
             const design = slots.designs?.makeDesign("", "", "");
-            if (design) setDesignerDesign(design);
+            if (design) setDesignerDesign({ ...design, showSource: false });
           }}
           onOpen={(design) => {
             close("designs");
@@ -350,7 +404,48 @@ export function App({ slots = {} }: AppProps) {
         />
       )}
       {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
-      {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}
+      {DesignAddedDialog && addedDesign && (
+        <DesignAddedDialog
+          design={addedDesign}
+          notify={showToast}
+          onOpen={setDesignerDesign}
+          onClose={() => setAddedDesign(null)}
+        />
+      )}
+      {SelectionMenu && selection.selection?.mode === "menu" && activeBook && (
+        <SelectionMenu
+          x={selection.selection.x}
+          top={selection.selection.top}
+          bottom={selection.selection.bottom}
+          actions={selection.actions}
+          onAction={selection.runSelectionAction}
+          onClose={selection.forgetSelection}
+        />
+      )}
+      {AddWordDialog && selection.selection?.mode === "word" && activeBook && (
+        <AddWordDialog
+          text={selection.selection.text}
+          context={selection.selection.context}
+          bookTitle={activeBook.title}
+          page={selection.selection.page}
+          notify={showToast}
+          onClose={selection.closeSelection}
+        />
+      )}
+      {StatisticsDialog && dialogs.statistics && (
+        <StatisticsDialog
+          onClose={() => close("statistics")}
+          onSummary={
+            slots.designs?.yearSummaryDesign
+              ? () => {
+                  close("statistics");
+                  const design = slotsRef.current.designs?.yearSummaryDesign?.();
+                  if (design) setDesignerDesign(design);
+                }
+              : undefined
+          }
+        />
+      )}
       {PasswordDialog && passwordPrompt && (
         <PasswordDialog
           key={passwordPrompt.serial}
@@ -375,6 +470,17 @@ export function App({ slots = {} }: AppProps) {
       {AddShelfDialog && addingShelf && <AddShelfDialog onClose={() => setAddingShelf(false)} />}
       {RemoveBookDialog && bookToRemove && (
         <RemoveBookDialog book={bookToRemove} notify={showToast} onClose={() => setBookToRemove(null)} />
+      )}
+      {NoteDialog && selection.selection?.mode === "note" && activeBook && (
+        <NoteDialog
+          text={selection.selection.text}
+          note={selection.pending.note}
+          color={selection.pending.color}
+          onNote={selection.setNote}
+          onColor={selection.setColor}
+          onSave={selection.saveNote}
+          onClose={selection.closeSelection}
+        />
       )}
     </div>
   );
