@@ -32,8 +32,8 @@ describe("tables", () => {
     }
   });
 
-  it("has 32 keys with values to fill in", () => {
-    expect(enKeys.filter((key) => placeholders(en[key as keyof typeof en]).length > 0)).toHaveLength(32);
+  it("has 33 keys with values to fill in", () => {
+    expect(enKeys.filter((key) => placeholders(en[key as keyof typeof en]).length > 0)).toHaveLength(33);
   });
 
   it.each(languages)("%s pairs every plural entry and lists seven weekdays", (language) => {
