@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { test } from "./lib/harness.mjs";
-import { choose, reload, startInEnglish } from "./lib/importing.mjs";
+import { choose, readLibrary, reload, startInEnglish } from "./lib/importing.mjs";
 import { longText, riversEpub } from "./lib/textBooks.mjs";
 
 async function shot(t, name) {
@@ -244,4 +244,31 @@ test("a long text: a handful of pages mounted, search and settings on the pages 
   assert.deepEqual(await activeProgress(t), kept);
   const after = await intoPage();
   assert.ok(Math.abs(after - into) <= 1, `${after} px into page 412 after the reload, ${into} px before`);
+});
+
+test("a note saved from a selection on a converted page is painted in its colour, also beside a dotted capital I", async (t) => {
+  await importBook(t, "Rivers.epub", await riversEpub());
+  // Drag across the paragraph that holds İSTANBUL, from its first letter to its last.
+  const box = await (await t.page.$('.text-page[data-page="1"] p')).boundingBox();
+  await t.page.mouse.move(box.x + 1, box.y + box.height / 2);
+  await t.page.mouse.down();
+  await t.page.mouse.move(box.x + box.width - 1, box.y + box.height / 2, { steps: 8 });
+  await t.page.mouse.up();
+  await t.page.waitForSelector(".selection-menu");
+  await t.page.click('.selection-menu button:has-text("Save")');
+  const dialog = t.page.getByRole("dialog", { name: "Notes & highlights" });
+  await dialog.getByRole("button", { name: "Pink" }).click();
+  await dialog.getByRole("button", { name: "Highlight" }).click();
+  await t.page.waitForSelector("dialog.note-dialog", { state: "detached" });
+  await t.page.waitForFunction(() => CSS.highlights.has("varek-pink"));
+  const [note] = (await readLibrary(t)).books[0].annotations;
+  assert.deepEqual([note.page, note.rects, note.color], [1, [], "pink"]);
+  assert.equal(note.text, note.text.trim());
+  assert.match(note.text, /^The river starts in İSTANBUL hills/);
+  assert.deepEqual(await highlighted(t, "varek-pink"), [{ text: note.text, page: 1 }]);
+  assert.equal(await t.page.evaluate(() => CSS.highlights.has("varek-yellow")), false);
+  // After a reload the note is painted again from the stored record.
+  await reload(t);
+  await t.page.waitForFunction(() => CSS.highlights.has("varek-pink"));
+  assert.deepEqual(await highlighted(t, "varek-pink"), [{ text: note.text, page: 1 }]);
 });
