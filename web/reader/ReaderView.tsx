@@ -33,7 +33,7 @@ import { SearchBar } from "./search/SearchBar";
 import { useDocumentSearch } from "./search/useDocumentSearch";
 import { ReadingSettingsPanel } from "./text/ReadingSettingsPanel";
 import { TextPageView } from "./text/TextPageView";
-import { pageWeights, SlotHeights, spacerHeight, textSlotTops } from "./text/textSlots";
+import { pageWeights, SlotHeights, spacerHeight, TextSlotTops } from "./text/textSlots";
 import { useReadingSettings } from "./text/useReadingSettings";
 import { useTextHighlights } from "./text/useTextHighlights";
 import { BookmarksPanel } from "./bookmarks/BookmarksPanel";
@@ -121,6 +121,7 @@ export function ReaderView(props: ReaderViewProps) {
 
   // Converted pages off screen in continuous mode stand as spacers of their known or estimated height.
   const [slotHeights] = useState(() => new SlotHeights());
+  const [textTops] = useState(() => new TextSlotTops());
   const weights = useMemo(() => (isPdf ? [] : pageWeights(textPages)), [isPdf, textPages]);
   const textLayout = `${pageWidth}|${fontSize}|${reading.font}|${reading.lineHeight}`;
   const textHeights =
@@ -136,13 +137,13 @@ export function ReaderView(props: ReaderViewProps) {
     if (geometry.current.isPdf) return geometry.current.tops;
     const stage = textStageRef.current;
     if (!stage) return [0];
-    if (geometry.current.mode === "continuous") return textSlotTops(stage, geometry.current.textHeights);
+    if (geometry.current.mode === "continuous") return textTops.of(stage, geometry.current.textHeights);
     const slots = Array.from(stage.querySelectorAll<HTMLElement>(":scope > .page-slot"));
     return measuredSlotTops(
       slots.map((slot) => slot.offsetTop),
       stage.scrollHeight,
     );
-  }, []);
+  }, [textTops]);
 
   // --- Restoring and holding the stored position --------------------------------------------
   const restore = useRef<RestoreState | null>(null);

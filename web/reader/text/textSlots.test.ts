@@ -1,7 +1,8 @@
+// @vitest-environment jsdom
 // Spacers of a long converted book: page weights from their text and pictures, estimated and
 // measured slot heights per layout, and the height a spacer stands for.
 import { describe, expect, it } from "vitest";
-import { estimatedSlotHeight, pageWeights, SlotHeights, spacerHeight } from "./textSlots";
+import { estimatedSlotHeight, pageWeights, SlotHeights, spacerHeight, TextSlotTops } from "./textSlots";
 
 const layout = { pageWidth: 760, fontSize: 17, lineHeight: 2 };
 
@@ -33,5 +34,44 @@ describe("slot heights of pages not mounted", () => {
   it("makes a spacer as high as its pages with the 24 px gap above each", () => {
     expect(spacerHeight([100, 200, 300, 400], 2, 3)).toBe(24 + 200 + 24 + 300);
     expect(spacerHeight([100], 2, 1)).toBe(0);
+  });
+});
+
+describe("slot tops of a continuous converted book", () => {
+  // jsdom lays nothing out: each child's offset and the stage's height are set by hand.
+  function stage(children: { attributes: Record<string, string>; top: number }[], scrollHeight: number): HTMLElement {
+    const element = document.createElement("div");
+    for (const { attributes, top } of children) {
+      const child = document.createElement("div");
+      for (const [name, value] of Object.entries(attributes)) child.setAttribute(name, value);
+      Object.defineProperty(child, "offsetTop", { get: () => top, configurable: true });
+      element.append(child);
+    }
+    Object.defineProperty(element, "scrollHeight", { get: () => scrollHeight, configurable: true });
+    return element;
+  }
+
+  it("places spacer pages by their heights and mounted pages by their offsets", () => {
+    const heights = [100, 200, 300, 400];
+    const element = stage(
+      [
+        { attributes: { "data-first": "1", "data-last": "2" }, top: 24 },
+        { attributes: { "data-slot": "3" }, top: 400 },
+        { attributes: { "data-first": "4", "data-last": "4" }, top: 724 },
+      ],
+      1200,
+    );
+    expect(new TextSlotTops().of(element, heights)).toEqual([24, 148, 376, 724, 1200]);
+  });
+
+  it("gives the same list back until a slot moves or the heights change", () => {
+    const heights = [100, 200];
+    const tops = new TextSlotTops();
+    const slotAt = (top: number) => stage([{ attributes: { "data-slot": "1" }, top: 24 }, { attributes: { "data-slot": "2" }, top }], 400);
+    const first = tops.of(slotAt(148), heights);
+    expect(tops.of(slotAt(148), heights)).toBe(first);
+    expect(tops.of(slotAt(160), heights)).toEqual([0, 136, 400]);
+    const moved = tops.of(slotAt(160), heights);
+    expect(tops.of(slotAt(160), [100, 250])).not.toBe(moved);
   });
 });

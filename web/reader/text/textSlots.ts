@@ -41,15 +41,24 @@ export function estimatedSlotHeight(weight: number, layout: TextLayout): number 
 export class SlotHeights {
   private layoutKey = "";
   private readonly measured = new Map<number, number>();
+  private weights: readonly number[] = [];
+  private current: Float64Array | null = null;
 
-  /** The height of every page's slot in this layout (index 0 is page 1). */
+  /**
+   * The height of every page's slot in this layout (index 0 is page 1): the same list until the
+   * layout, the pages or a measurement change it, so a page turn does not go over the whole book.
+   */
   heights(layoutKey: string, layout: TextLayout, weights: readonly number[]): Float64Array {
     if (layoutKey !== this.layoutKey) {
       this.layoutKey = layoutKey;
       this.measured.clear();
+      this.current = null;
     }
+    if (this.current && this.weights === weights) return this.current;
     const heights = new Float64Array(weights.length);
     for (let i = 0; i < weights.length; i++) heights[i] = this.measured.get(i + 1) ?? estimatedSlotHeight(weights[i], layout);
+    this.weights = weights;
+    this.current = heights;
     return heights;
   }
 
@@ -58,6 +67,8 @@ export class SlotHeights {
     if (layoutKey !== this.layoutKey || height <= 0) return false;
     if (this.measured.get(page) === height) return false;
     this.measured.set(page, height);
+    // The next list is made anew; the one drawn stays as it was drawn.
+    this.current = null;
     return true;
   }
 }
@@ -72,8 +83,25 @@ export function spacerHeight(heights: ArrayLike<number>, first: number, last: nu
 /**
  * Slot tops of a continuous converted book: T[i − 1] for page i, from each mounted slot's offset in
  * the stage and, inside a spacer, from the spacer's offset and the heights it was drawn with; T[N] is
- * the stage's scroll height.
+ * the stage's scroll height. The list is made again only when one of these changed, so a scroll
+ * event costs the few mounted slots, not the book.
  */
+export class TextSlotTops {
+  private heights: ArrayLike<number> | null = null;
+  private seen: number[] = [];
+  private tops: SlotTops = [0];
+
+  of(stage: HTMLElement, heights: ArrayLike<number>): SlotTops {
+    const seen = [stage.scrollHeight];
+    for (const child of stage.children) seen.push((child as HTMLElement).offsetTop, Number((child as HTMLElement).dataset.slot ?? -(child as HTMLElement).dataset.first!));
+    if (heights === this.heights && seen.length === this.seen.length && seen.every((value, i) => value === this.seen[i])) return this.tops;
+    this.heights = heights;
+    this.seen = seen;
+    this.tops = textSlotTops(stage, heights);
+    return this.tops;
+  }
+}
+
 export function textSlotTops(stage: HTMLElement, heights: ArrayLike<number>): SlotTops {
   const count = heights.length;
   const tops = new Array<number>(count + 1).fill(0);
