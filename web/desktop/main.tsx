@@ -24,6 +24,8 @@ import { SelectionMenu } from "../reader/selection/SelectionMenu";
 import { ShellReaderView } from "./readerSlot";
 import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
 import { AboutDialog } from "./about/AboutDialog";
+import { runBackup, runRestore } from "./backup";
+import { SettingsDialog } from "./settings/SettingsDialog";
 import { UpdatePrompt } from "./updates/UpdatePrompt";
 
 const slots: ShellSlots = {
@@ -51,7 +53,10 @@ const slots: ShellSlots = {
   SelectionMenu,
   NoteDialog,
   AboutDialog,
+  SettingsDialog,
   UpdatePrompt,
+  runBackup: () => runBackup(),
+  runRestore: (file) => runRestore(file),
 };
 
 startShell(slots);

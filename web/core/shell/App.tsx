@@ -8,6 +8,7 @@ import { AppHeader } from "./AppHeader";
 import { applyAppearance } from "./appearance";
 import { BusyPill } from "./BusyPill";
 import { handleCloseRequest } from "./closeRequest";
+import { InterfaceHold } from "./InterfaceHold";
 import { loadHostWindow } from "./hostWindow";
 import { DropOverlay } from "./DropOverlay";
 import { carriesFiles, createDropTracker } from "./fileDrop";
@@ -297,7 +298,9 @@ export function App({ slots = {} }: AppProps) {
         aria-label={t("restore")}
         onChange={(event) => {
           const [file] = takeChosenFiles(event.currentTarget);
-          if (file) void slotsRef.current.runRestore?.(file);
+          if (!file) return;
+          close("settings");
+          void slotsRef.current.runRestore?.(file);
         }}
       />
 
@@ -336,6 +339,7 @@ export function App({ slots = {} }: AppProps) {
 
       {dropping && <DropOverlay />}
       <BusyPill />
+      <InterfaceHold />
       <Toast />
 
       {/* The update notice, the reminder banner and the exit button share a corner, stacked. */}
@@ -367,7 +371,14 @@ export function App({ slots = {} }: AppProps) {
           onClose={() => close("settings")}
           onAbout={() => setDialogs((current) => ({ ...current, settings: false, about: true }))}
           onRestore={openRestorePicker}
-          onBackup={slots.runBackup ? () => void slots.runBackup?.() : undefined}
+          onBackup={
+            slots.runBackup
+              ? () => {
+                  close("settings");
+                  void slots.runBackup?.();
+                }
+              : undefined
+          }
           onTestReminder={
             slots.reminders
               ? () => {
