@@ -149,6 +149,8 @@ def report_baseline(memory):
 def start(data_home):
     driver = Driver(dict(os.environ, XDG_DATA_HOME=data_home))
     session = driver.session(sys.argv[1], ["--automation"])
+    # Seeding 300 MB takes longer than the driver's default 30 s for one script.
+    session.call("POST", "/timeouts", {"script": 600_000})
     session.navigate(PAGE)
     session.wait_for("document.querySelector('.app .status-bar') !== null", 60)
     return driver, session
@@ -209,7 +211,7 @@ def main():
             if isinstance(ids, dict):
                 raise RuntimeError(ids["error"])
             session.navigate(PAGE)
-            session.wait_for(f"document.querySelectorAll('.library-panel .book-card').length === {BOOKS}", 60)
+            session.wait_for(f"document.querySelector('.library-panel .count-pill')?.textContent === '{BOOKS}'", 60)
             seconds, memory = export_library(session, driver, backup)
             report["export"] = {"s": round(seconds, 2), "peak_mb": round(memory.peak / 1024), "hwm_sum_mb": round(memory.hwm_sum / 1024), "baseline_mb": round(memory.baseline / 1024), "at_peak": memory.at_peak, "at_baseline": memory.at_baseline}
         finally:

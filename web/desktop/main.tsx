@@ -54,9 +54,9 @@ const slots: ShellSlots = {
   NoteDialog,
   AboutDialog,
   SettingsDialog,
-  UpdatePrompt,
   runBackup: () => runBackup(),
   runRestore: (file) => runRestore(file),
+  UpdatePrompt,
 };
 
 startShell(slots);
