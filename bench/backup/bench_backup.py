@@ -157,7 +157,14 @@ def start(data_home):
 
 
 def wait_toast(session, timeout):
-    return session.wait_for("document.querySelector('.toast')?.className", timeout, 0.05)
+    # The page may be busy for a while between two polls; that is time measured, not a failure.
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = session.run("arguments[0](document.querySelector('.toast')?.className)", timeout=timeout)
+        if found:
+            return found
+        time.sleep(0.05)
+    raise RuntimeError("no toast within %d s" % timeout)
 
 
 def export_library(session, driver, path):

@@ -96,6 +96,7 @@ class BackupInTheHost(fixtures.WebHostTestCase):
     def export_to(self, path):
         self.script_click(f'.header-actions button[aria-label="{SETTINGS}"]')
         self.session.wait_for("document.querySelector('#settings-backup button.primary') !== null")
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "settings-dialog.png"))
         self.script_click("#settings-backup button.primary")
         deadline = time.time() + 30
         while not x11.window_ids("Save"):
