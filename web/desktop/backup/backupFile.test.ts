@@ -47,10 +47,10 @@ describe("buildBackupBlob", () => {
   });
 
   it("encodes a book of several pieces as one Base64 text", async () => {
-    const big = bigBook(3 * 1024 * 1024 + 5);
+    const big = bigBook(3 * 7 + 2);
     const { state } = libraryOf();
     const one = { ...state, books: [state.books[0]], snapshots: [] };
-    const text = await (await buildBackupBlob(one as never, async () => big)).text();
+    const text = await (await buildBackupBlob(one as never, async () => big, 6)).text();
     expect(JSON.parse(text).files[state.books[0].id]).toBe(bytesToBase64(big));
   });
 

@@ -5,7 +5,7 @@ import { saveBlobAs } from "../../core/files";
 import type { Book } from "../../core/records";
 import { storageClient, type StorageClient } from "../../core/storageClient";
 import { useAppStore, type AppStore } from "../../core/store";
-import { base64Pieces } from "./base64";
+import { base64Pieces, encodePieceBytes } from "./base64";
 
 export interface ExportDeps {
   store: { getState(): Pick<AppStore, "books" | "snapshots" | "preferences" | "stats" | "designs" | "words" | "flush"> };
@@ -46,6 +46,7 @@ function member(key: string, value: unknown): string {
 export async function buildBackupBlob(
   state: Pick<AppStore, "books" | "snapshots" | "preferences" | "stats" | "designs" | "words">,
   readFile: (id: string) => Promise<Uint8Array>,
+  pieceBytes = encodePieceBytes,
 ): Promise<Blob> {
   const parts: BlobPart[] = [
     `{"format":"varek-backup","version":1${member("books", state.books)}${member("snapshots", state.snapshots)}`,
@@ -55,7 +56,7 @@ export async function buildBackupBlob(
   for (const book of filesOrder(state.books)) {
     const bytes = await readFile(book.id);
     // One blob per book, made from the Base64 pieces of its file.
-    parts.push(`${first ? "" : ","}${JSON.stringify(book.id)}:"`, new Blob([...base64Pieces(bytes)]), `"`);
+    parts.push(`${first ? "" : ","}${JSON.stringify(book.id)}:"`, new Blob([...base64Pieces(bytes, pieceBytes)]), `"`);
     first = false;
   }
   parts.push(`}${member("designs", state.designs)}${member("words", state.words)}}`);
