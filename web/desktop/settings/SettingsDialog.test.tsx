@@ -2,7 +2,7 @@
 // The settings dialog against the real store: what each control stores, the navigation shown in a
 // plain browser and inside the host, and the background switches with the state they report.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { setDesktopHostForTesting } from "../../core/hostPath";
 import { useAppStore } from "../../core/store";
 import { freshLibrary } from "../../library/testStore";
@@ -16,6 +16,13 @@ const noop = () => {};
 function open(props: Partial<Parameters<typeof SettingsDialog>[0]> = {}) {
   return render(<SettingsDialog onClose={noop} onAbout={noop} onRestore={noop} {...props} />);
 }
+
+// The first render of the whole dialog pays jsdom's one-time set-up; it is done before the tests.
+beforeAll(async () => {
+  await freshLibrary([]);
+  open();
+  cleanup();
+});
 
 beforeEach(async () => {
   setDesktopHostForTesting(false);
