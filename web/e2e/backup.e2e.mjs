@@ -8,7 +8,6 @@ import { readLibrary, waitForToast } from "./lib/importing.mjs";
 import { makeBooks, preferencesIn, readRecord, seedLibrary } from "./lib/library.mjs";
 import { test } from "./lib/harness.mjs";
 
-const RESTORE_INPUT = "input[type=file][accept='.json,application/json']";
 
 const books = makeBooks(2, (i) => ({
   bookmarks: [{ page: 3 + i, label: `mark ${i}` }],
