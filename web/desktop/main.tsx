@@ -15,6 +15,7 @@ import { importSlot } from "../library/import";
 import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
+import { SnapshotPreview, snapshotsSlot } from "../reader/snapshots";
 import { ShellReaderView } from "./readerSlot";
 
 const slots: ShellSlots = {
@@ -29,6 +30,8 @@ const slots: ShellSlots = {
   words: wordsSlot,
   AddWordDialog,
   WordBookDialog,
+  snapshots: snapshotsSlot,
+  SnapshotPreview,
 };
 
 startShell(slots);

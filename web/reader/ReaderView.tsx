@@ -26,6 +26,7 @@ import { ReaderHeading } from "./ReaderHeading";
 import { ReaderToolbar } from "./ReaderToolbar";
 import { SidePanelFrame, togglePanel, type SidePanel } from "./SidePanelFrame";
 import { TextPageSlot } from "./TextPageSlot";
+import { SnapshotsPanel } from "./snapshots/SnapshotsPanel";
 
 export interface ReaderViewProps {
   book: Book;
@@ -492,7 +493,11 @@ export function ReaderView(props: ReaderViewProps) {
         <div ref={viewportRef} className="pdf-viewport" dir="ltr" onScroll={syncProgressFromScroll}>
           {stage}
         </div>
-        {panel && <SidePanelFrame panel={panel} onClose={() => setPanel(null)} />}
+        {panel && (
+          <SidePanelFrame panel={panel} onClose={() => setPanel(null)}>
+            {panel === "snapshots" && <SnapshotsPanel bookId={bookId} pageCount={book.pageCount} onGoTo={goToPage} />}
+          </SidePanelFrame>
+        )}
       </div>
     </section>
   );

@@ -15,6 +15,7 @@ import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles
 import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
 import { showToast, usePasswordPrompt } from "./shellState";
+import { useSnapshotFlow } from "./snapshotFlow";
 import type { Book, Design } from "../records";
 import type { LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
@@ -67,6 +68,12 @@ export function App({ slots = {} }: AppProps) {
   const loadStarted = useRef(false);
   const slotsRef = useRef(slots);
   slotsRef.current = slots;
+  const snapshots = useSnapshotFlow({
+    slot: slots.snapshots,
+    pdf: loaded?.bookId === activeId ? loaded?.pdf : undefined,
+    bookId: activeId,
+    onCaptured: () => setArea(false),
+  });
 
   const open = (flag: DialogFlag) => setDialogs((current) => ({ ...current, [flag]: true }));
   const close = (flag: DialogFlag) => setDialogs((current) => ({ ...current, [flag]: false }));
@@ -206,6 +213,7 @@ export function App({ slots = {} }: AppProps) {
     EditBookDialog,
     AddShelfDialog,
     RemoveBookDialog,
+    SnapshotPreview,
   } = slots;
   const documentLoaded =
     loaded !== null &&
@@ -228,6 +236,7 @@ export function App({ slots = {} }: AppProps) {
         onArea={setArea}
         onFocus={() => setFocusMode((on) => !on)}
         onTimer={() => open("focusTimer")}
+        onCapture={slots.snapshots ? snapshots.captureSnapshot : undefined}
       />
     );
   } else if (activeId !== null) {
@@ -375,6 +384,15 @@ export function App({ slots = {} }: AppProps) {
       {AddShelfDialog && addingShelf && <AddShelfDialog onClose={() => setAddingShelf(false)} />}
       {RemoveBookDialog && bookToRemove && (
         <RemoveBookDialog book={bookToRemove} notify={showToast} onClose={() => setBookToRemove(null)} />
+      )}
+      {SnapshotPreview && snapshots.preview && (
+        <SnapshotPreview
+          draft={snapshots.preview}
+          dpi={snapshots.dpi}
+          onDpi={snapshots.chooseDpi}
+          notify={showToast}
+          onClose={snapshots.closePreview}
+        />
       )}
     </div>
   );

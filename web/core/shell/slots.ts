@@ -2,7 +2,7 @@
 // pipeline, dialogs, habits). The entry script fills what exists; the shell draws nothing for the rest.
 import type { ComponentType } from "react";
 import type { TextKey } from "../i18n/i18n";
-import type { Book, Design, Stats } from "../records";
+import type { Book, Design, PageRect, Stats } from "../records";
 import type { ShellWindow } from "./closeRequest";
 
 /** What an opened book hands to the reader: a PDF document or the pages of a converted one. */
@@ -50,6 +50,8 @@ export interface ReaderViewProps {
   showSearch: boolean;
   onSearch(open: boolean): void;
   onArea(on: boolean): void;
+  /** Takes a snapshot of the page, or of the area of it; absent while there are no snapshots. */
+  onCapture?: (page: number, rect?: PageRect) => void;
   onFocus(): void;
   onTimer(): void;
 }
@@ -152,6 +154,38 @@ export interface PasswordDialogProps {
   onCancel(): void;
 }
 
+/** Resolution of a page snapshot in dots per inch. */
+export type SnapshotDpi = 150 | 300;
+
+/** A snapshot's picture: the canvas, its PNG encoding and that PNG as a data URL. */
+export interface SnapshotPicture {
+  canvas: HTMLCanvasElement;
+  png: Blob;
+  image: string;
+}
+
+/** The capture waiting in the snapshot preview. */
+export interface SnapshotDraft extends SnapshotPicture {
+  page: number;
+  bookId: string;
+  /** The area of an area capture; absent for a whole page. */
+  rect?: PageRect;
+}
+
+/** Snapshots of PDF pages, supplied by the reader folder. */
+export interface SnapshotsSlot {
+  /** Draws the page (or the area of it) of the document; rejects when it cannot be drawn or encoded. */
+  render(pdf: unknown, page: number, rect: PageRect | undefined, dpi: SnapshotDpi): Promise<SnapshotPicture>;
+}
+
+export interface SnapshotPreviewProps extends DialogProps {
+  draft: SnapshotDraft;
+  dpi: SnapshotDpi;
+  /** Stores the resolution and captures the same page and area again with it. */
+  onDpi(dpi: SnapshotDpi): void;
+  notify: Notify;
+}
+
 /** Reading-habit figures shown by the welcome screen and the status bar. */
 export interface HabitsSlot {
   /** Current streak in days for the statistics, as of `today`. */
@@ -167,6 +201,7 @@ export interface ShellSlots {
   habits?: HabitsSlot;
   designs?: DesignsSlot;
   words?: WordsSlot;
+  snapshots?: SnapshotsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
   runBackup?(): Promise<void>;
@@ -190,4 +225,5 @@ export interface ShellSlots {
   EditBookDialog?: ComponentType<EditBookDialogProps>;
   AddShelfDialog?: ComponentType<DialogProps>;
   RemoveBookDialog?: ComponentType<RemoveBookDialogProps>;
+  SnapshotPreview?: ComponentType<SnapshotPreviewProps>;
 }
