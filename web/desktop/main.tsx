@@ -18,6 +18,7 @@ import { RemoveBookDialog } from "../library/RemoveBookDialog";
 import { NoteDialog } from "../reader/notes/NoteDialog";
 import { SelectionMenu } from "../reader/selection/SelectionMenu";
 import { SnapshotPreview, snapshotsSlot } from "../reader/snapshots";
+import { shortcutsSlot } from "../reader/keys/shortcutKeys";
 import { ShellReaderView } from "./readerSlot";
 import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
 
@@ -40,6 +41,7 @@ const slots: ShellSlots = {
   SelectionMenu,
   NoteDialog,
   snapshots: snapshotsSlot,
+  shortcuts: shortcutsSlot,
   SnapshotPreview,
 };
 

@@ -30,6 +30,7 @@ import { BookmarksPanel } from "./bookmarks/BookmarksPanel";
 import { toggleBookmarkAt } from "./bookmarks/bookmarkToggle";
 import { NotesPanel } from "./notes/NotesPanel";
 import { SnapshotsPanel } from "./snapshots/SnapshotsPanel";
+import { useReaderZoomEvent } from "./keys/readerEvents";
 
 export interface ReaderViewProps {
   book: Book;
@@ -313,6 +314,8 @@ export function ReaderView(props: ReaderViewProps) {
     },
     [bookId, setProgress],
   );
+
+  useReaderZoomEvent(zoomBy);
 
   // Wheel steps of one frame become one zoom change, so a fast wheel re-renders pages once.
   useEffect(() => {

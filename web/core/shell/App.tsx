@@ -10,6 +10,7 @@ import { BusyPill } from "./BusyPill";
 import { handleCloseRequest } from "./closeRequest";
 import { loadHostWindow } from "./hostWindow";
 import { DropOverlay } from "./DropOverlay";
+import { useKeyboardShortcuts } from "./keyboardShortcuts";
 import { carriesFiles, createDropTracker } from "./fileDrop";
 import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles } from "./filePickers";
 import { LoadingPanel } from "./LoadingPanel";
@@ -155,7 +156,21 @@ export function App({ slots = {} }: AppProps) {
     };
   }, [activeId]);
 
-  // 8. keyboard shortcuts mount here with the reader.
+  // 8. keyboard
+  useKeyboardShortcuts(slots.shortcuts, {
+    activePdf: () => loaded?.bookId === activeId && loaded?.pdf !== undefined,
+    openFilePicker,
+    openSearch: () => setShowSearch(true),
+    toggleLibrary: () => setLibraryVisible((visible) => !visible),
+    openSettings: () => open("settings"),
+    areaOn: () => setArea(true),
+    capture: (page) => snapshots.captureSnapshot(page),
+    escape: () => {
+      setArea(false);
+      setShowSearch(false);
+      setFocusMode(false);
+    },
+  });
 
   useEffect(() => {
     registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
@@ -329,7 +344,8 @@ export function App({ slots = {} }: AppProps) {
 
       {focusMode && (
         <button type="button" className="exit-focus" aria-label={t("exitFocus")} title={t("exitFocus")} onClick={() => setFocusMode(false)}>
-          <X size={20} aria-hidden="true" />
+          <X size={18} aria-hidden="true" />
+          <span>{t("exitFocus")}</span>
         </button>
       )}
       {dropping && <DropOverlay />}

@@ -215,6 +215,26 @@ export interface SnapshotPreviewProps extends DialogProps {
   notify: Notify;
 }
 
+/** What the keyboard shortcuts switch in the shell; read at every key press. */
+export interface ShortcutHost {
+  /** The active book's document is an open PDF. */
+  activePdf(): boolean;
+  openFilePicker(): void;
+  openSearch(): void;
+  toggleLibrary(): void;
+  openSettings(): void;
+  areaOn(): void;
+  capture(page: number): void;
+  /** Area mode, the search bar and focus mode off. */
+  escape(): void;
+}
+
+/** The keyboard shortcuts, supplied by the reader folder. */
+export interface ShortcutsSlot {
+  /** Listens for the window's key presses until the returned function is called. */
+  install(host: ShortcutHost): () => void;
+}
+
 /** Reading-habit figures shown by the welcome screen and the status bar. */
 export interface HabitsSlot {
   /** Current streak in days for the statistics, as of `today`. */
@@ -231,6 +251,7 @@ export interface ShellSlots {
   designs?: DesignsSlot;
   words?: WordsSlot;
   snapshots?: SnapshotsSlot;
+  shortcuts?: ShortcutsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
   runBackup?(): Promise<void>;
