@@ -1,7 +1,7 @@
 # Snapshots inside the real host, in the Uyghur interface: an area dragged with the real pointer over
 # a page of an imported book and a whole page are kept with the book; both are rows of the
 # snapshots table whose records hold PNGs of the sizes the preview showed, and the book's panel
-# lists them again after a restart.
+# lists them again after a restart, where Ctrl+Shift+C typed on the real keyboard captures a page.
 import base64
 import json
 import os
@@ -16,13 +16,13 @@ from pdf_files import make_pdf
 AREA = "بىر رايوننى تاللاش"
 FULL_PAGE = "پۈتۈن بەتنى سۈرەتكە ئېلىش"
 SNAPSHOTS = "سۈرەتلەر"
-ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
-# The zoom choice set to "fit page", as a person choosing it would: the whole page is on screen.
-FIT_PAGE = """
+# The zoom choice set to "actual size", as a person choosing it would: the page is 612 by 792 CSS
+# pixels whatever the window, and the area notice shown in area mode cannot resize it.
+ACTUAL_SIZE = """
   const done = arguments[0];
   const select = document.querySelector('select.fit-choice');
-  Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, 'page');
+  Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, 'actual');
   select.dispatchEvent(new Event('change', { bubbles: true }));
   done(true);
 """
@@ -30,7 +30,7 @@ FIT_PAGE = """
 PAGE_BOX = """
   const done = arguments[0];
   const box = document.querySelector('.pdf-page[data-page="1"]').getBoundingClientRect();
-  done({ width: box.width, height: box.height });
+  done({ x: box.x, y: box.y, width: box.width, height: box.height });
 """
 
 
@@ -75,31 +75,31 @@ class SnapshotsInTheHost(fixtures.WebHostTestCase):
         self.wait_for_shell()
         self.session.choose_file("input[type=file][multiple]", os.path.join(folder, "book.pdf"))
         self.session.wait_for("document.querySelector('.pdf-page.rendered[data-page=\"1\"]') !== null", 60)
-        self.session.run(FIT_PAGE)
-        self.session.wait_for("document.querySelector('select.fit-choice').value === 'page'"
-                              " && document.querySelector('.pdf-page.rendered[data-page=\"1\"]') !== null", 30)
+        self.session.run(ACTUAL_SIZE)
+        self.session.wait_for("document.querySelector('select.fit-choice').value === 'custom'"
+                              " && document.querySelector('.pdf-page.rendered[data-page=\"1\"]')?.clientWidth === 612", 30)
 
-        # An area from the page's centre a quarter of the page across and down, with the real pointer.
+        # The area from a quarter of the page across and down to its centre, with the real pointer.
         self.click(f'button[aria-label="{AREA}"]')
-        self.session.wait_for("document.querySelector('.pdf-page[data-page=\"1\"] .capture-layer') !== null")
+        self.session.wait_for("document.querySelector('.area-notice') && document.querySelector('.pdf-page[data-page=\"1\"] .capture-layer')")
         box = self.session.run(PAGE_BOX)
-        layer = self.element('.pdf-page[data-page="1"] .capture-layer')
+        self.assertEqual((box["width"], box["height"]), (612, 792))
+        start = (round(box["x"] + 153), round(box["y"] + 198))
         self.session.call("POST", "/actions", {"actions": [{
             "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
             "actions": [
-                {"type": "pointerMove", "origin": {ELEMENT: layer}, "x": 0, "y": 0},
+                {"type": "pointerMove", "origin": "viewport", "x": start[0], "y": start[1]},
                 {"type": "pointerDown", "button": 0},
-                {"type": "pointerMove", "origin": "pointer", "x": round(box["width"] / 8), "y": round(box["height"] / 8), "duration": 50},
-                {"type": "pointerMove", "origin": "pointer", "x": round(box["width"] / 8), "y": round(box["height"] / 8), "duration": 50},
+                {"type": "pointerMove", "origin": "pointer", "x": 80, "y": 100, "duration": 50},
+                {"type": "pointerMove", "origin": "viewport", "x": start[0] + 153, "y": start[1] + 198, "duration": 50},
                 {"type": "pointerUp", "button": 0},
             ],
         }]})
         self.session.call("DELETE", "/actions")
-        # A US letter page at 150 DPI is 1275 × 1650; the quarter dragged is a pixel or two off
-        # where the pointer's whole positions round.
+        # A US letter page at 150 DPI is 1275 × 1650; a quarter of it across and down is 318.75 by
+        # 412.5 pixels, rounded.
         width, height = self.preview_size()
-        self.assertAlmostEqual(width, 1275 / 4, delta=4)
-        self.assertAlmostEqual(height, 1650 / 4, delta=4)
+        self.assertEqual((width, height), (319, 413))
         self.session.screenshot(os.path.join(fixtures.artefact_dir(), "snapshot-preview.png"))
         self.keep()
         self.assertEqual(self.session.wait_for("document.querySelector('.toast')?.innerText.trim()"), "ساقلاندى")
@@ -133,3 +133,14 @@ class SnapshotsInTheHost(fixtures.WebHostTestCase):
         })()""")
         self.assertEqual(shown, [[width, height], [1275, 1650]])
         self.session.screenshot(os.path.join(fixtures.artefact_dir(), "snapshot-panel.png"))
+
+        # Ctrl+Shift+C typed with the real keyboard captures the current page; Escape closes the preview.
+        keys = [("keyDown", "\ue009"), ("keyDown", "\ue008"), ("keyDown", "c"), ("keyUp", "c"), ("keyUp", "\ue008"), ("keyUp", "\ue009")]
+        self.session.call("POST", "/actions", {"actions": [{
+            "type": "key", "id": "keyboard", "actions": [{"type": kind, "value": value} for kind, value in keys]}]})
+        self.assertEqual(self.preview_size(), (1275, 1650))
+        self.session.call("POST", "/actions", {"actions": [{
+            "type": "key", "id": "keyboard", "actions": [{"type": "keyDown", "value": "\ue00c"}, {"type": "keyUp", "value": "\ue00c"}]}]})
+        self.session.call("DELETE", "/actions")
+        self.session.wait_for("document.querySelector('dialog.snapshot-preview') === null")
+        self.assertEqual(len(self.stored(2)), 2)
