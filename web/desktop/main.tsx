@@ -21,6 +21,8 @@ import { SnapshotPreview, snapshotsSlot } from "../reader/snapshots";
 import { shortcutsSlot } from "../reader/keys/shortcutKeys";
 import { ShellReaderView } from "./readerSlot";
 import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
+import { AboutDialog } from "./about/AboutDialog";
+import { UpdatePrompt } from "./updates/UpdatePrompt";
 
 const slots: ShellSlots = {
   import: importSlot,
@@ -40,6 +42,8 @@ const slots: ShellSlots = {
   DesignAddedDialog,
   SelectionMenu,
   NoteDialog,
+  AboutDialog,
+  UpdatePrompt,
   snapshots: snapshotsSlot,
   shortcuts: shortcutsSlot,
   SnapshotPreview,

@@ -57,8 +57,8 @@ test("focus mode hides all but the reader; its exit button sits low in the end c
   const box = await exit.boundingBox();
   assert.deepEqual([Math.round(box.x + box.width), Math.round(box.y + box.height)], [1280 - 25, 900 - 20]);
   assert.ok(box.y > heading.y + heading.height, "the button stands clear of the reader's heading");
-  // Above it in the corner, the toast's place stays free.
-  assert.ok(box.y >= 900 - 55 - 1, `the button reaches ${900 - box.y} px above the bottom`);
+  // The update notice (54 px above the bottom) and the toast (55 px) in the same corner stay clear of it.
+  assert.ok(box.y >= 900 - 54, `the button reaches ${900 - box.y} px above the bottom`);
 
   await t.page.keyboard.press("Escape");
   await t.page.waitForSelector(".app:not(.focus-mode) .app-header");
