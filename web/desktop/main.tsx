@@ -5,6 +5,10 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { playChime } from "../habits/chime";
+import { habitsSlot } from "../habits/habitsSlot";
+import { showSystemNotification } from "../habits/notifications";
+import { remindersSlot } from "../habits/reminders";
 import { FocusTimer } from "../habits/timer/FocusTimer";
 import { AddWordDialog } from "../habits/words/AddWordDialog";
 import { WordBookDialog } from "../habits/words/WordBookDialog";
@@ -32,6 +36,12 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  habits: habitsSlot,
+  reminders: remindersSlot,
+  announcePhaseEnd(title, text) {
+    playChime();
+    void showSystemNotification(title, text);
+  },
   FocusTimer,
   words: wordsSlot,
   AddWordDialog,
