@@ -5,6 +5,10 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { CelebrationBanner } from "../habits/achievements/CelebrationBanner";
+import { watchAchievements } from "../habits/achievements/watchAchievements";
+import { habitsSlot } from "../habits/habitsSlot";
+import { StatisticsDialog } from "../habits/statistics/StatisticsDialog";
 import { AddShelfDialog } from "../library/AddShelfDialog";
 import { EditBookDialog } from "../library/EditBookDialog";
 import { importSlot } from "../library/import";
@@ -21,6 +25,10 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  habits: habitsSlot,
+  StatisticsDialog,
+  CelebrationBanner,
+  watchAchievements,
 };
 
 startShell(slots);

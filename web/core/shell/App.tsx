@@ -16,7 +16,7 @@ import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
 import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book, Design } from "../records";
-import type { LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
+import type { Achievement, LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
@@ -59,6 +59,7 @@ export function App({ slots = {} }: AppProps) {
   const [addingShelf, setAddingShelf] = useState(false);
   const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
   const [designerDesign, setDesignerDesign] = useState<Design | null>(null);
+  const [celebrated, setCelebrated] = useState<Achievement | null>(null);
 
   const importInput = useRef<HTMLInputElement>(null);
   const restoreInput = useRef<HTMLInputElement>(null);
@@ -122,6 +123,7 @@ export function App({ slots = {} }: AppProps) {
   }, []);
 
   // 4. reminders, 5. achievements and 6. tray mount here with their folders.
+  useEffect(() => slotsRef.current.watchAchievements?.(useAppStore, setCelebrated), []);
 
   // 7. open the active book
   useEffect(() => {
@@ -198,6 +200,7 @@ export function App({ slots = {} }: AppProps) {
     AboutDialog,
     SettingsDialog,
     StatisticsDialog,
+    CelebrationBanner,
     DesignsDialog,
     DesignerDialog,
     WordBookDialog,
@@ -207,6 +210,13 @@ export function App({ slots = {} }: AppProps) {
     AddShelfDialog,
     RemoveBookDialog,
   } = slots;
+  const yearSummary = slots.designs?.yearSummaryDesign && DesignerDialog
+    ? () => {
+        close("statistics");
+        const design = slotsRef.current.designs?.yearSummaryDesign?.();
+        if (design) setDesignerDesign(design);
+      }
+    : undefined;
   const documentLoaded =
     loaded !== null &&
     activeBook !== undefined &&
@@ -324,6 +334,17 @@ export function App({ slots = {} }: AppProps) {
           onBackup={slots.runBackup ? () => void slots.runBackup?.() : undefined}
         />
       )}
+      {CelebrationBanner && celebrated && (
+        <CelebrationBanner
+          key={celebrated.id}
+          achievement={celebrated}
+          onView={() => {
+            setCelebrated(null);
+            open("statistics");
+          }}
+          onClose={() => setCelebrated(null)}
+        />
+      )}
       {FocusTimer && dialogs.focusTimer && (
         <FocusTimer onWork={() => setFocusMode(true)} onPhaseEnd={phaseEnded} onClose={() => close("focusTimer")} />
       )}
@@ -350,7 +371,9 @@ export function App({ slots = {} }: AppProps) {
         />
       )}
       {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
-      {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}
+      {StatisticsDialog && dialogs.statistics && (
+        <StatisticsDialog onClose={() => close("statistics")} onSummary={yearSummary} />
+      )}
       {PasswordDialog && passwordPrompt && (
         <PasswordDialog
           key={passwordPrompt.serial}
