@@ -95,6 +95,15 @@ const scenarios: Scenario[] = [
     preferenceWrites: 1,
   },
   {
+    name: "a yearly goal met at once is celebrated and stored with the goal",
+    preferences: { earned: ["firstBook"] },
+    books: [finished(), finished()],
+    steps: [(s) => s.setPreferences({ yearGoal: 2 })],
+    banners: ["yearGoal:2025"],
+    earned: ["firstBook", "yearGoal:2025"],
+    preferenceWrites: 2,
+  },
+  {
     name: "a yearly goal set below the books finished this year is celebrated at once; raised and met again, not",
     preferences: { earned: ["firstBook"] },
     books: [finished(), finished(), finished(), book("reading"), book("reading")],

@@ -1,6 +1,6 @@
 // The activity map of the last 53 weeks: left to right in every interface direction, scrolled to the
 // newest weeks when it opens, with month labels above and the legend below.
-import { memo, useLayoutEffect, useRef } from "react";
+import { memo, useEffect, useRef } from "react";
 import type { Language, Stats } from "../../core/records";
 import { useT } from "../../core/shell/translate";
 import { dateTexts } from "../dates";
@@ -29,10 +29,14 @@ export const YearHeatmap = memo(function YearHeatmap({ stats, goal, today, langu
   const minutes = Math.floor(totalSeconds(stats) / 60);
   const unit = t("minutes");
 
-  // Only when the dialog opens: a later redraw keeps where the reader has scrolled to.
-  useLayoutEffect(() => {
-    const element = scroller.current;
-    if (element) element.scrollLeft = element.scrollWidth;
+  // Only when the dialog opens: a later redraw keeps where the reader has scrolled to. The dialog
+  // is shown by its own effect, which runs after this one; until then nothing has a width, so the
+  // scroll waits for the end of the current task.
+  useEffect(() => {
+    queueMicrotask(() => {
+      const element = scroller.current;
+      if (element) element.scrollLeft = element.scrollWidth;
+    });
   }, []);
 
   return (
