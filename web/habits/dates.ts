@@ -25,10 +25,16 @@ function intlTexts(language: Language): DateTexts {
   const month = new Intl.DateTimeFormat(language, { month: "short" });
   const weekday = new Intl.DateTimeFormat(language, { weekday: "short" });
   const medium = new Intl.DateTimeFormat(language, { dateStyle: "medium" });
+  // The activity map asks for the same 371 days at every redraw.
+  const mediumTexts = new Map<number, string>();
   return {
     shortMonth: (date) => month.format(date),
     shortWeekday: (date) => weekday.format(date),
-    mediumDate: (date) => medium.format(date),
+    mediumDate: (date) => {
+      let text = mediumTexts.get(date.getTime());
+      if (text === undefined) mediumTexts.set(date.getTime(), (text = medium.format(date)));
+      return text;
+    },
   };
 }
 

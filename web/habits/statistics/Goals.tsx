@@ -1,7 +1,7 @@
 // The daily goal bar and the yearly book challenge with its goal field, pace and summary button.
 import { Sparkles } from "lucide-react";
 import { useState } from "react";
-import { useT } from "../../core/shell/translate";
+import type { Translate } from "../../core/shell/translate";
 import { maxYearGoal, parseYearGoal, yearStatus } from "./statisticsFigures";
 
 function Bar({ percent }: { percent: number }) {
@@ -12,8 +12,7 @@ function Bar({ percent }: { percent: number }) {
   );
 }
 
-export function DailyGoal({ seconds, goal }: { seconds: number; goal: number }) {
-  const t = useT();
+export function DailyGoal({ seconds, goal, t }: { seconds: number; goal: number; t: Translate }) {
   const minutes = Math.floor(seconds / 60);
   return (
     <section className="stats-block">
@@ -32,10 +31,10 @@ export interface YearChallengeProps {
   /** Stores the goal; called on every change of the field. */
   onGoal(goal: number): void;
   onSummary?: () => void;
+  t: Translate;
 }
 
-export function YearChallenge({ year, goal, finished, now, onGoal, onSummary }: YearChallengeProps) {
-  const t = useT();
+export function YearChallenge({ year, goal, finished, now, onGoal, onSummary, t }: YearChallengeProps) {
   // What is being typed stays as typed ("2." on the way to "2.5"); the stored goal shows otherwise.
   const [typed, setTyped] = useState<string | null>(null);
   const status = goal > 0 ? yearStatus(finished, goal, now) : undefined;

@@ -3,12 +3,11 @@
 import { progressPercent } from "../../core/progress";
 import type { Book, Stats } from "../../core/records";
 import { formatDuration } from "../../core/shell/formatDuration";
-import { useT } from "../../core/shell/translate";
+import type { Translate } from "../../core/shell/translate";
 import { estimateSecondsLeft } from "../stats";
 import { booksBeingRead } from "./statisticsFigures";
 
-export function ReadingBooks({ books, stats }: { books: readonly Book[]; stats: Stats }) {
-  const t = useT();
+export function ReadingBooks({ books, stats, t }: { books: readonly Book[]; stats: Stats; t: Translate }) {
   const reading = booksBeingRead(books);
   if (reading.length === 0) return null;
   return (

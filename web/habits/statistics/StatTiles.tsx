@@ -2,7 +2,7 @@
 // books finished this year and the size of the library.
 import { BookOpen, CircleCheck, Clock3, Flame, LibraryBig, Trophy, type LucideIcon } from "lucide-react";
 import type { TextKey } from "../../core/i18n/i18n";
-import { useT } from "../../core/shell/translate";
+import type { Translate } from "../../core/shell/translate";
 import type { ReadingStreaks } from "../stats";
 
 export interface StatTilesProps {
@@ -11,10 +11,10 @@ export interface StatTilesProps {
   streaks: ReadingStreaks;
   finishedThisYear: number;
   totalBooks: number;
+  t: Translate;
 }
 
-export function StatTiles({ minutes, pages, streaks, finishedThisYear, totalBooks }: StatTilesProps) {
-  const t = useT();
+export function StatTiles({ minutes, pages, streaks, finishedThisYear, totalBooks, t }: StatTilesProps) {
   const tiles: [LucideIcon, number, TextKey, string?][] = [
     [Clock3, minutes, "minutes"],
     [BookOpen, pages, "pagesRead"],

@@ -49,8 +49,9 @@ export function StatisticsDialog({ onClose, onSummary, now: fixedNow }: Statisti
           streaks={streaks}
           finishedThisYear={finished}
           totalBooks={books.length}
+          t={t}
         />
-        <DailyGoal seconds={todayStats?.seconds ?? 0} goal={goal} />
+        <DailyGoal seconds={todayStats?.seconds ?? 0} goal={goal} t={t} />
         <YearChallenge
           year={year}
           goal={yearGoal}
@@ -58,10 +59,11 @@ export function StatisticsDialog({ onClose, onSummary, now: fixedNow }: Statisti
           now={now}
           onGoal={(value) => setPreferences({ yearGoal: value })}
           onSummary={onSummary}
+          t={t}
         />
-        <WeekChart stats={stats} goal={goal} now={now} weekday={dateTexts(language).shortWeekday} />
-        <YearHeatmap stats={stats} goal={goal} today={today} language={language} />
-        <ReadingBooks books={books} stats={stats} />
+        <WeekChart stats={stats} goal={goal} now={now} weekday={dateTexts(language).shortWeekday} t={t} />
+        <YearHeatmap stats={stats} goal={goal} today={today} language={language} t={t} />
+        <ReadingBooks books={books} stats={stats} t={t} />
         <section className="stats-block">
           <h3>{t("achievements")}</h3>
           <AchievementGrid items={achievements} />

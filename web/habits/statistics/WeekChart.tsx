@@ -2,7 +2,7 @@
 // longest day's, with the week's reading time and page visits under it.
 import { dayKey } from "../../core/ids";
 import type { Stats } from "../../core/records";
-import { useT } from "../../core/shell/translate";
+import type { Translate } from "../../core/shell/translate";
 import { lastSevenDays } from "../stats";
 import { weekBars } from "./statisticsFigures";
 
@@ -11,10 +11,10 @@ export interface WeekChartProps {
   goal: number;
   now: Date;
   weekday(date: Date): string;
+  t: Translate;
 }
 
-export function WeekChart({ stats, goal, now, weekday }: WeekChartProps) {
-  const t = useT();
+export function WeekChart({ stats, goal, now, weekday, t }: WeekChartProps) {
   const days = lastSevenDays(stats, now);
   const bars = weekBars(days, goal);
   const minutes = Math.floor(days.reduce((sum, day) => sum + day.seconds, 0) / 60);

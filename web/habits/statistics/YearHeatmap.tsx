@@ -2,7 +2,7 @@
 // newest weeks when it opens, with month labels above and the legend below.
 import { memo, useEffect, useRef } from "react";
 import type { Language, Stats } from "../../core/records";
-import { useT } from "../../core/shell/translate";
+import type { Translate } from "../../core/shell/translate";
 import { dateTexts } from "../dates";
 import { totalSeconds, yearHeatmapCells } from "../stats";
 import { dayFromKey } from "../stats/calendar";
@@ -14,14 +14,15 @@ export interface YearHeatmapProps {
   /** Today's day key: the map changes with the day, not with the time of day. */
   today: string;
   language: Language;
+  /** Changes with the language, which redraws the map. */
+  t: Translate;
 }
 
 const levels = [0, 1, 2, 3, 4] as const;
 
 // The map is the dialog's largest block; it is drawn again only when its own inputs change, not
 // when the yearly goal is typed.
-export const YearHeatmap = memo(function YearHeatmap({ stats, goal, today, language }: YearHeatmapProps) {
-  const t = useT();
+export const YearHeatmap = memo(function YearHeatmap({ stats, goal, today, language, t }: YearHeatmapProps) {
   const scroller = useRef<HTMLDivElement>(null);
   const texts = dateTexts(language);
   const cells = yearHeatmapCells(stats, dayFromKey(today));
@@ -44,9 +45,13 @@ export const YearHeatmap = memo(function YearHeatmap({ stats, goal, today, langu
       <h3>{t("yearActivity")}</h3>
       <div className="heatmap-scroll" dir="ltr" ref={scroller}>
         <div className="heatmap-months" aria-hidden="true">
-          {labels.map((label, week) => (
-            <span key={week}>{label}</span>
-          ))}
+          {labels.map((label, week) =>
+            label ? (
+              <span key={week} style={{ gridColumnStart: week + 1 }}>
+                {label}
+              </span>
+            ) : null,
+          )}
         </div>
         <div className="heatmap-grid" role="img" aria-label={t("yearActivityLabel", { minutes })}>
           {cells.map((cell) =>

@@ -2,6 +2,7 @@
 // enough of them, else from all reading.
 import { clampPage } from "../../core/progress";
 import type { Book, Stats } from "../../core/records";
+import { statsTotals } from "./totals";
 
 const minVisits = 3;
 const minSeconds = 60;
@@ -11,21 +12,10 @@ const minSeconds = 60;
  * and a minute of reading, else the rate of all books under the same rule, else 0 (unknown).
  */
 export function secondsPerPage(stats: Stats, bookId: string): number {
-  const prefix = `${bookId}:`;
-  let seconds = 0;
-  let visits = 0;
-  let bookSeconds = 0;
-  let bookVisits = 0;
-  for (const key in stats) {
-    const day = stats[key];
-    seconds += day.seconds;
-    visits += day.pages.length;
-    if (bookId === "") continue;
-    bookSeconds += day.books?.[bookId] ?? 0;
-    for (const page of day.pages) if (page.startsWith(prefix)) bookVisits += 1;
-  }
-  if (bookId !== "" && bookVisits >= minVisits && bookSeconds >= minSeconds) return bookSeconds / bookVisits;
-  if (visits >= minVisits && seconds >= minSeconds) return seconds / visits;
+  const totals = statsTotals(stats);
+  const book = bookId === "" ? undefined : totals.books.get(bookId);
+  if (book && book.visits >= minVisits && book.seconds >= minSeconds) return book.seconds / book.visits;
+  if (totals.visits >= minVisits && totals.seconds >= minSeconds) return totals.seconds / totals.visits;
   return 0;
 }
 

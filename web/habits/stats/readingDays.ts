@@ -2,6 +2,7 @@
 import { dayKey } from "../../core/ids";
 import type { DayStats, Stats } from "../../core/records";
 import { addDays } from "./calendar";
+import { statsTotals } from "./totals";
 
 /** One day of the week chart: a moment on that day with the day's figures. */
 export interface DayEntry extends DayStats {
@@ -26,7 +27,5 @@ export function lastSevenDays(stats: Stats, now: Date = new Date()): DayEntry[] 
 
 /** Seconds of every recorded day added up. */
 export function totalSeconds(stats: Stats): number {
-  let total = 0;
-  for (const key in stats) total += stats[key].seconds;
-  return total;
+  return statsTotals(stats).seconds;
 }
