@@ -9,6 +9,10 @@ import { CelebrationBanner } from "../habits/achievements/CelebrationBanner";
 import { watchAchievements } from "../habits/achievements/watchAchievements";
 import { habitsSlot } from "../habits/habitsSlot";
 import { StatisticsDialog } from "../habits/statistics/StatisticsDialog";
+import { FocusTimer } from "../habits/timer/FocusTimer";
+import { AddWordDialog } from "../habits/words/AddWordDialog";
+import { WordBookDialog } from "../habits/words/WordBookDialog";
+import { wordsSlot } from "../habits/words/wordsSlot";
 import { AddShelfDialog } from "../library/AddShelfDialog";
 import { EditBookDialog } from "../library/EditBookDialog";
 import { importSlot } from "../library/import";
@@ -29,6 +33,10 @@ const slots: ShellSlots = {
   StatisticsDialog,
   CelebrationBanner,
   watchAchievements,
+  FocusTimer,
+  words: wordsSlot,
+  AddWordDialog,
+  WordBookDialog,
 };
 
 startShell(slots);

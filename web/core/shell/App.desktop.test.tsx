@@ -3,34 +3,43 @@
 // window module: a close flushes, then destroys the window (tray off) or hides it (tray on); a failed
 // flush keeps it open with the storage error.
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, afterEach, describe, expect, it, vi } from "vitest";
 
-const invoked: string[] = [];
-const listeners = new Map<string, (payload: unknown) => void>();
-let failPuts = false;
-
-beforeAll(() => {
+// The host's bridge is in place before the modules below read it at load, and the modules load
+// while the file is collected: their import time (seconds on a busy machine) is not a test's.
+const host = vi.hoisted(() => {
+  const state = {
+    invoked: [] as string[],
+    listeners: new Map<string, (payload: unknown) => void>(),
+    failPuts: false,
+  };
   window.__VAREK__ = {
     isDesktopHost: true,
-    invoke: async (name) => {
-      invoked.push(name);
-      if (name === "store_put" && failPuts) throw new Error("disk I/O error");
+    invoke: async (name: string) => {
+      state.invoked.push(name);
+      if (name === "store_put" && state.failPuts) throw new Error("disk I/O error");
       return null;
     },
-    listen: async (event, handler) => {
-      listeners.set(event, handler);
-      return () => listeners.delete(event);
+    listen: async (event: string, handler: (payload: unknown) => void) => {
+      state.listeners.set(event, handler);
+      return () => state.listeners.delete(event);
     },
   };
+  return state;
 });
+
+import { i18n } from "../i18n/i18n";
+import { useAppStore } from "../store";
+import { App } from "./App";
+
+const { invoked, listeners } = host;
+// A failed test must not leave its shell mounted for the next one.
+afterEach(cleanup);
 afterAll(() => {
   delete window.__VAREK__;
 });
 
 async function renderInHost(tray: boolean) {
-  const { App } = await import("./App");
-  const { useAppStore } = await import("../store");
-  const { i18n } = await import("../i18n/i18n");
   await i18n.changeLanguage("en");
   useAppStore.setState({
     ready: true,
@@ -48,7 +57,7 @@ describe("close request in the desktop host", () => {
     ["tray on hides the window", true, "plugin:window|hide"],
   ])("%s after the flush", async (_name, tray, command) => {
     invoked.length = 0;
-    failPuts = false;
+    host.failPuts = false;
     const { close, useAppStore } = await renderInHost(tray);
     useAppStore.getState().tick(5);
     await act(async () => close(null));
@@ -60,7 +69,7 @@ describe("close request in the desktop host", () => {
 
   it("keeps the window open with the storage error when the flush fails", async () => {
     invoked.length = 0;
-    failPuts = true;
+    host.failPuts = true;
     const { close, useAppStore } = await renderInHost(false);
     useAppStore.getState().tick(5);
     await act(async () => close(null));
