@@ -49,15 +49,16 @@ afterEach(async () => {
 });
 
 describe("the statistics in the shell", () => {
-  it("opens from the header and from the status bar's goal button", () => {
+  it.each([
+    ["the header's button", () => button("Reading activity")!],
+    ["the status bar's goal button", () => document.querySelector<HTMLElement>(".status-goal")!],
+  ])("opens from %s and closes again", (_name, opener) => {
     seed({});
     render(<App slots={habitSlots} />);
-    for (const opener of [() => button("Reading activity")!, () => document.querySelector<HTMLElement>(".status-goal")!]) {
-      fireEvent.click(opener());
-      expect(statisticsOpen()).toBe(true);
-      fireEvent.click(button("Close")!);
-      expect(statisticsOpen()).toBe(false);
-    }
+    fireEvent.click(opener());
+    expect(statisticsOpen()).toBe(true);
+    fireEvent.click(button("Close")!);
+    expect(statisticsOpen()).toBe(false);
   });
 
   it("shows the streak in the status bar and on the welcome screen, and the time left of the active book", () => {

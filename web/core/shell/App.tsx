@@ -210,13 +210,15 @@ export function App({ slots = {} }: AppProps) {
     AddShelfDialog,
     RemoveBookDialog,
   } = slots;
-  const yearSummary = slots.designs?.yearSummaryDesign && DesignerDialog
-    ? () => {
-        close("statistics");
-        const design = slotsRef.current.designs?.yearSummaryDesign?.();
-        if (design) setDesignerDesign(design);
-      }
-    : undefined;
+  // The statistics' year-summary button: this year's card in the designer, once both exist.
+  const yearSummary =
+    slots.designs?.yearSummaryDesign && DesignerDialog
+      ? () => {
+          close("statistics");
+          const design = slotsRef.current.designs?.yearSummaryDesign?.();
+          if (design) setDesignerDesign(design);
+        }
+      : undefined;
   const documentLoaded =
     loaded !== null &&
     activeBook !== undefined &&

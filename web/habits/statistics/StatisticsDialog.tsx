@@ -33,8 +33,8 @@ export function StatisticsDialog({ onClose, onSummary, now: fixedNow }: Statisti
   const today = dayKey(now);
   const year = now.getFullYear();
 
-  // Every figure is recomputed on each change of the store: the statistics change with every
-  // reading tick, which no cache would outlive.
+  // Each redraw asks for every figure again; the statistics functions keep their sums per
+  // statistics map, so this stays cheap over years of days.
   const streaks = readingStreaks(stats, now);
   const finished = finishedInYear(books, year);
   const achievements = computeAchievements(stats, books, yearGoal, now);
