@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake pkg-config git python3 nodejs npm
   libwebkit2gtk-4.1-dev libgtk-3-dev libsqlite3-dev nlohmann-json3-dev libsodium-dev
-  libcurl4-openssl-dev libayatana-appindicator3-dev libbrotli-dev libgtest-dev libgmock-dev
+  libcurl4-openssl-dev libayatana-appindicator3-dev libbrotli-dev libgtest-dev libgmock-dev libpng-dev woff2
   xvfb xauth webkit2gtk-driver dbus dbus-x11 dunst xclip chromium python3 x11-utils libxtst6
   fonts-ukij-uyghur fonts-noto-core
 )

@@ -19,7 +19,10 @@ import { importSlot } from "../library/import";
 import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
+import { NoteDialog } from "../reader/notes/NoteDialog";
+import { SelectionMenu } from "../reader/selection/SelectionMenu";
 import { ShellReaderView } from "./readerSlot";
+import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
 
 const slots: ShellSlots = {
   import: importSlot,
@@ -37,6 +40,12 @@ const slots: ShellSlots = {
   words: wordsSlot,
   AddWordDialog,
   WordBookDialog,
+  designs: designsSlot,
+  DesignerDialog,
+  DesignsDialog,
+  DesignAddedDialog,
+  SelectionMenu,
+  NoteDialog,
 };
 
 startShell(slots);

@@ -91,11 +91,11 @@ describe("the statistics in the shell", () => {
   });
 
   it.each([
-    ["with the designer and its year summary, the button opens the designer on it", true, true, true],
-    ["without the year summary there is no button", false, true, false],
-    ["without the designer there is no button", true, false, false],
-  ])("%s", (_name, withSummary, withDesigner, shown) => {
-    const summary: Design = { id: "summary-1" };
+    ["with the designer's year summary, the button opens the designer on it", true, true],
+    ["without the year summary there is no button", false, false],
+  ])("%s", (_name, withSummary, shown) => {
+    // Only the id matters to the shell; the designer makes real designs.
+    const summary = { id: "summary-1" } as Design;
     const opened: Design[] = [];
     const DesignerDialog = ({ initial: design }: DesignerDialogProps) => {
       opened.push(design);
@@ -106,8 +106,8 @@ describe("the statistics in the shell", () => {
       <App
         slots={{
           ...habitSlots,
-          ...(withDesigner ? { DesignerDialog } : {}),
-          designs: { makeDesign: () => ({ id: "quote" }), ...(withSummary ? { yearSummaryDesign: () => summary } : {}) },
+          DesignerDialog,
+          designs: { makeDesign: () => ({ id: "quote" }) as Design, ...(withSummary ? { yearSummaryDesign: () => summary } : {}) },
         }}
       />,
     );

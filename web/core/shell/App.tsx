@@ -14,6 +14,7 @@ import { carriesFiles, createDropTracker } from "./fileDrop";
 import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles } from "./filePickers";
 import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
+import { useSelectionFlow } from "./selectionFlow";
 import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book, Design } from "../records";
 import type { Achievement, LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
@@ -60,6 +61,8 @@ export function App({ slots = {} }: AppProps) {
   const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
   const [designerDesign, setDesignerDesign] = useState<Design | null>(null);
   const [celebrated, setCelebrated] = useState<Achievement | null>(null);
+  const [addedDesign, setAddedDesign] = useState<Design | null>(null);
+  const selection = useSelectionFlow({ slots, activeId, onDesignAdded: setAddedDesign });
 
   const importInput = useRef<HTMLInputElement>(null);
   const restoreInput = useRef<HTMLInputElement>(null);
@@ -203,6 +206,10 @@ export function App({ slots = {} }: AppProps) {
     CelebrationBanner,
     DesignsDialog,
     DesignerDialog,
+    DesignAddedDialog,
+    AddWordDialog,
+    SelectionMenu,
+    NoteDialog,
     WordBookDialog,
     FocusTimer,
     UpdatePrompt,
@@ -210,15 +217,6 @@ export function App({ slots = {} }: AppProps) {
     AddShelfDialog,
     RemoveBookDialog,
   } = slots;
-  // The statistics' year-summary button: this year's card in the designer, once both exist.
-  const yearSummary =
-    slots.designs?.yearSummaryDesign && DesignerDialog
-      ? () => {
-          close("statistics");
-          const design = slotsRef.current.designs?.yearSummaryDesign?.();
-          if (design) setDesignerDesign(design);
-        }
-      : undefined;
   const documentLoaded =
     loaded !== null &&
     activeBook !== undefined &&
@@ -238,6 +236,12 @@ export function App({ slots = {} }: AppProps) {
         showSearch={showSearch}
         onSearch={setShowSearch}
         onArea={setArea}
+        onSelect={selection.openSelectionMenu}
+        onQuote={
+          slots.designs && DesignerDialog
+            ? (text) => setDesignerDesign(slots.designs!.makeDesign(text, activeBook.title, activeBook.author))
+            : undefined
+        }
         onFocus={() => setFocusMode((on) => !on)}
         onTimer={() => open("focusTimer")}
       />
@@ -364,7 +368,7 @@ export function App({ slots = {} }: AppProps) {
           onCreate={() => {
             close("designs");
             const design = slots.designs?.makeDesign("", "", "");
-            if (design) setDesignerDesign(design);
+            if (design) setDesignerDesign({ ...design, showSource: false });
           }}
           onOpen={(design) => {
             close("designs");
@@ -373,8 +377,47 @@ export function App({ slots = {} }: AppProps) {
         />
       )}
       {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
+      {DesignAddedDialog && addedDesign && (
+        <DesignAddedDialog
+          design={addedDesign}
+          notify={showToast}
+          onOpen={setDesignerDesign}
+          onClose={() => setAddedDesign(null)}
+        />
+      )}
+      {SelectionMenu && selection.selection?.mode === "menu" && activeBook && (
+        <SelectionMenu
+          x={selection.selection.x}
+          top={selection.selection.top}
+          bottom={selection.selection.bottom}
+          actions={selection.actions}
+          onAction={selection.runSelectionAction}
+          onClose={selection.forgetSelection}
+        />
+      )}
+      {AddWordDialog && selection.selection?.mode === "word" && activeBook && (
+        <AddWordDialog
+          text={selection.selection.text}
+          context={selection.selection.context}
+          bookTitle={activeBook.title}
+          page={selection.selection.page}
+          notify={showToast}
+          onClose={selection.closeSelection}
+        />
+      )}
       {StatisticsDialog && dialogs.statistics && (
-        <StatisticsDialog onClose={() => close("statistics")} onSummary={yearSummary} />
+        <StatisticsDialog
+          onClose={() => close("statistics")}
+          onSummary={
+            slots.designs?.yearSummaryDesign
+              ? () => {
+                  close("statistics");
+                  const design = slotsRef.current.designs?.yearSummaryDesign?.();
+                  if (design) setDesignerDesign(design);
+                }
+              : undefined
+          }
+        />
       )}
       {PasswordDialog && passwordPrompt && (
         <PasswordDialog
@@ -400,6 +443,17 @@ export function App({ slots = {} }: AppProps) {
       {AddShelfDialog && addingShelf && <AddShelfDialog onClose={() => setAddingShelf(false)} />}
       {RemoveBookDialog && bookToRemove && (
         <RemoveBookDialog book={bookToRemove} notify={showToast} onClose={() => setBookToRemove(null)} />
+      )}
+      {NoteDialog && selection.selection?.mode === "note" && activeBook && (
+        <NoteDialog
+          text={selection.selection.text}
+          note={selection.pending.note}
+          color={selection.pending.color}
+          onNote={selection.setNote}
+          onColor={selection.setColor}
+          onSave={selection.saveNote}
+          onClose={selection.closeSelection}
+        />
       )}
     </div>
   );
