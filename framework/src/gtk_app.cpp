@@ -642,11 +642,9 @@ void GtkApp::dispatch(const std::string& label, const Invocation& call, std::sha
     if (bar != std::string::npos) {
       std::string plugin_name = rest.substr(0, bar);
       std::string command = rest.substr(bar + 1);
+      // Several plugins may share a name (each adding commands of its own).
       for (const auto& plugin : plugins_) {
-        if (plugin->name() == plugin_name) {
-          if (plugin->handle(handle(), label, command, call, responder)) return;
-          break;
-        }
+        if (plugin->name() == plugin_name && plugin->handle(handle(), label, command, call, responder)) return;
       }
     }
     responder->reject("Command " + name + " not found");
@@ -884,6 +882,8 @@ Result<void> Builder::run(AppContext context) {
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(window_plugin());
   plugins.push_back(event_plugin());
+  plugins.push_back(app_plugin());
+  plugins.push_back(resources_plugin());
   for (auto& p : plugins_) plugins.push_back(std::move(p));
   plugins_.clear();
   std::vector<WindowSettings> windows = context.config.window_settings;

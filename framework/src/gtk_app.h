@@ -62,6 +62,7 @@ public:
   Result<void> window_request(std::string_view label, WindowRequest request) override;
   Result<void> emit(const std::string& event, const nlohmann::json& payload) override;
   ChosenPaths& save_grants() override { return grants_; }
+  const AppContext& context() const { return context_; }
 
   Result<void> create_web_context();
   Result<void> create_window(const WindowSettings& settings);
@@ -111,8 +112,11 @@ private:
 // GTK's top-level window of a label, for plugins that need a parent (the save dialog).
 GtkWindow* native_window(const AppHandle& app, std::string_view label);
 
-// The plugins every application has: the current window and events.
+// The plugins every application has: the current window, events, the application's own facts
+// and the release of resources.
 std::unique_ptr<Plugin> window_plugin();
 std::unique_ptr<Plugin> event_plugin();
+std::unique_ptr<Plugin> app_plugin();
+std::unique_ptr<Plugin> resources_plugin();
 
 }  // namespace varek::framework

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "varek/config/app_context_builder.h"
+#include "varek/config/build_settings.h"
 #include "varek/framework/app.h"
 #include "varek/host/app.h"
 #include "varek/host/clipboard_state.h"
@@ -112,7 +113,7 @@ Result<void> setup_app(const framework::AppHandle& app) {
 
 void run() {
   framework::Builder builder;
-  builder.plugin(framework::updater_plugin())
+  builder.plugin(framework::updater_plugin({config::build_settings::updater_ca_file}))
       .plugin(framework::process_plugin())
       .plugin(framework::dialog_plugin())
       .plugin(framework::notification_plugin())

@@ -13,6 +13,5 @@ Result<bool> show_rtl_notification(const framework::AppHandle&, const std::strin
                                    const std::optional<std::string>&) {
   return unavailable("show_rtl_notification");
 }
-Result<void> open_orvel_website() { return unavailable("open_orvel_website"); }
 
 }  // namespace varek::host

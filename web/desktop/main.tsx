@@ -23,6 +23,8 @@ import { NoteDialog } from "../reader/notes/NoteDialog";
 import { SelectionMenu } from "../reader/selection/SelectionMenu";
 import { ShellReaderView } from "./readerSlot";
 import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
+import { AboutDialog } from "./about/AboutDialog";
+import { UpdatePrompt } from "./updates/UpdatePrompt";
 
 const slots: ShellSlots = {
   import: importSlot,
@@ -46,6 +48,8 @@ const slots: ShellSlots = {
   DesignAddedDialog,
   SelectionMenu,
   NoteDialog,
+  AboutDialog,
+  UpdatePrompt,
 };
 
 startShell(slots);

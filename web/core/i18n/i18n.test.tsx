@@ -15,8 +15,8 @@ afterEach(async () => {
 });
 
 describe("tables", () => {
-  it("hold the 398 keys of the interface", () => {
-    expect(enKeys).toHaveLength(398);
+  it("hold the 399 keys of the interface", () => {
+    expect(enKeys).toHaveLength(399);
   });
 
   it.each(languages)("%s has exactly the English keys, each a non-empty text", (language) => {
