@@ -31,9 +31,7 @@ class RecordsSurviveARestart(unittest.TestCase):
         driver = Driver(dict(os.environ, XDG_DATA_HOME=data_home))
         records = [
             ("books", BOOK_ID, json.dumps(book_record("تارىخ"), ensure_ascii=False)),
-            # With a list of celebrated achievements, the interface's first look at them after the
-            # restart leaves the record as it is.
-            ("settings", "preferences", '{"language":"ug","theme":"dark","earned":[]}'),
+            ("settings", "preferences", '{"language":"ug","theme":"dark"}'),
             ("settings", "gone", '"removed before the restart"'),
             ("snapshots", "6d1f7a2b-3c4d-4e5f-9a0b-b1c2d3e4f5a6", '{"bookId":"%s","page":3}' % BOOK_ID),
         ]

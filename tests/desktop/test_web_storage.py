@@ -70,9 +70,7 @@ class StorageClientOnTheHost(fixtures.WebHostTestCase):
               await client.put("books", book.id, book);
               return book;"""),
             ("other", """
-              // With a list of celebrated achievements, the interface's first look at them after
-              // the restart leaves the record as it is.
-              await client.put("settings", "preferences", { language: "en", theme: "sepia", goal: 45, reducedMotion: true, earned: [] });
+              await client.put("settings", "preferences", { language: "en", theme: "sepia", goal: 45, reducedMotion: true });
               await client.put("settings", "words", [{ id: "w1" }]);
               await client.remove("settings", "words");
               return [await client.get("settings", "words"), await client.get("books", "no-such-id")].map((v) => v === undefined);"""),
@@ -122,8 +120,7 @@ class StorageClientOnTheHost(fixtures.WebHostTestCase):
             timeout=60,
         )
         self.assertEqual(after["book"], book)
-        self.assertEqual(after["preferences"], {"language": "en", "theme": "sepia", "goal": 45, "reducedMotion": True,
-                                                "earned": []})
+        self.assertEqual(after["preferences"], {"language": "en", "theme": "sepia", "goal": 45, "reducedMotion": True})
         self.assertTrue(after["words"])
         self.assertEqual(after["sha"], hashlib.sha256(self.pdf).hexdigest())
 

@@ -63,12 +63,13 @@ export interface CelebrationStep {
 
 /**
  * What the watcher does with the achievements earned now: the first time (no list stored yet) it
- * records them all silently; later it records every new one and celebrates the first of them.
- * Ids are never removed, so an achievement lost and reached again is not celebrated twice.
+ * records them all silently, and writes nothing while there are none; later it records every new
+ * one and celebrates the first of them. Ids are never removed, so an achievement lost and reached
+ * again is not celebrated twice.
  */
 export function celebrationStep(achievements: readonly Achievement[], stored: readonly string[] | undefined): CelebrationStep {
   const earned = achievements.filter((item) => item.earned);
-  if (stored === undefined) return { earned: earned.map((item) => item.id) };
+  if (stored === undefined) return earned.length > 0 ? { earned: earned.map((item) => item.id) } : {};
   const known = new Set(stored);
   const fresh = earned.filter((item) => !known.has(item.id));
   if (fresh.length === 0) return {};

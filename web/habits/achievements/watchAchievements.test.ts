@@ -46,11 +46,19 @@ const scenarios: Scenario[] = [
     preferenceWrites: 1,
   },
   {
-    name: "the first run with nothing reached stores an empty list once; reading ticks write nothing",
+    name: "the first run with nothing reached writes nothing, nor do reading ticks",
     stats: daysInARow(2),
     steps: [(s) => s.tick(5), (s) => s.tick(5), (s) => s.tick(5)],
     banners: [],
-    earned: [],
+    earned: undefined,
+    preferenceWrites: 0,
+  },
+  {
+    name: "after a first run with nothing reached, the first achievement of the session is celebrated",
+    stats: { ...daysInARow(7), [dayKey(noon)]: { seconds: 55, pages: [] } },
+    steps: [(s) => s.tick(5), (s) => s.tick(5)],
+    banners: ["streak7"],
+    earned: ["streak7"],
     preferenceWrites: 1,
   },
   {

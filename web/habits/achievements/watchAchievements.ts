@@ -14,6 +14,9 @@ export function watchAchievements(
   now: () => Date = () => new Date(),
 ): () => void {
   let seen: readonly unknown[] | undefined;
+  // The first run records what was reached before it without a word. When nothing was, no list is
+  // written (a first start writes nothing), and from then on this session celebrates as usual.
+  let firstRunDone = false;
   const check = (state: AppStore) => {
     if (!state.ready) return;
     const { stats, books, preferences } = state;
@@ -21,7 +24,9 @@ export function watchAchievements(
     // Other changes (a scroll position, a theme) leave the achievements as they were.
     if (seen && inputs.every((value, i) => value === seen![i])) return;
     seen = inputs;
-    const step = celebrationStep(computeAchievements(stats, books, preferences.yearGoal ?? 0, now()), preferences.earned);
+    const stored = preferences.earned ?? (firstRunDone ? [] : undefined);
+    firstRunDone = true;
+    const step = celebrationStep(computeAchievements(stats, books, preferences.yearGoal ?? 0, now()), stored);
     // The list is written only when it changed: the statistics change on every reading tick.
     if (step.earned) state.setPreferences({ earned: step.earned });
     if (step.celebrate) celebrate(step.celebrate);
