@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libayatana-appindicator3-dev libbrotli-dev libgtest-dev libgmock-dev libpng-dev woff2
   xvfb xauth webkit2gtk-driver dbus dbus-x11 dunst xclip chromium python3 x11-utils libxtst6
   minisign openssl
+  python3-gi
   fonts-ukij-uyghur fonts-noto-core
 )
 missing=()

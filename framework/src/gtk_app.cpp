@@ -16,6 +16,7 @@
 #include <libsoup/soup.h>
 
 #include "bootstrap_script.h"
+#include "desktop_notifications.h"
 #include "varek/framework/bridge_reader.h"
 #include "varek/framework/json_text.h"
 
@@ -426,6 +427,7 @@ GtkApp::GtkApp(AppContext context, std::vector<std::unique_ptr<Plugin>> plugins,
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       handler_(std::move(handler)),
+      notifications_(desktop_notifications()),
       assets_(context_.assets.entries),
       arguments_(read_process_arguments()) {
   for (const auto& argument : arguments_) {

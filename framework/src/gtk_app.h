@@ -63,6 +63,7 @@ public:
   Result<void> emit(const std::string& event, const nlohmann::json& payload) override;
   ChosenPaths& save_grants() override { return grants_; }
   const AppContext& context() const { return context_; }
+  Notifications& notifications() override { return *notifications_; }
 
   Result<void> create_web_context();
   Result<void> create_window(const WindowSettings& settings);
@@ -100,6 +101,7 @@ private:
   CommandHandler handler_;
   StateRegistry states_;
   ChosenPaths grants_;
+  std::unique_ptr<Notifications> notifications_;
   AssetTable assets_;
   std::vector<std::string> arguments_;
   bool automation_ = false;

@@ -1,5 +1,5 @@
 // The framework's plugins: the current window and events (every page has them), the save dialog,
-// and the slots of the notification and start-at-login plugins.
+// and the slot of the start-at-login plugin.
 #include <gtk/gtk.h>
 
 #include "bootstrap_script.h"
@@ -144,7 +144,6 @@ private:
 std::unique_ptr<Plugin> window_plugin() { return std::make_unique<WindowPlugin>(); }
 std::unique_ptr<Plugin> event_plugin() { return std::make_unique<EventPlugin>(); }
 std::unique_ptr<Plugin> dialog_plugin() { return std::make_unique<DialogPlugin>(); }
-std::unique_ptr<Plugin> notification_plugin() { return std::make_unique<SlotPlugin>("notification", nullptr); }
 std::unique_ptr<Plugin> autostart_plugin(std::vector<std::string> launch_arguments) {
   return std::make_unique<SlotPlugin>("autostart", nlohmann::json(launch_arguments));
 }

@@ -15,6 +15,7 @@
 #include "varek/host/command_handler.h"
 #include "varek/host/db_state.h"
 #include "varek/host/packed_assets.h"
+#include "varek/host/rtl_toast.h"
 #include "varek/host/schema.h"
 
 namespace varek::host {
@@ -121,7 +122,10 @@ void run() {
       .setup(setup_app)
       .invoke_handler(handle_command);
   framework::AppContext context = build_context_on_thread();
-  if (auto ran = builder.run(std::move(context)); !ran) fail("Unable to start Varek Reader: " + ran.error_text());
+  auto ran = builder.run(std::move(context));
+  // The toasts' handles keep the application; it goes now, while its toolkit is still there.
+  live_toasts().clear();
+  if (!ran) fail("Unable to start Varek Reader: " + ran.error_text());
 }
 
 int program_main() {

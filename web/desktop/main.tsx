@@ -7,7 +7,10 @@ import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
 import { CelebrationBanner } from "../habits/achievements/CelebrationBanner";
 import { watchAchievements } from "../habits/achievements/watchAchievements";
+import { playChime } from "../habits/chime";
 import { habitsSlot } from "../habits/habitsSlot";
+import { showSystemNotification } from "../habits/notifications";
+import { remindersSlot } from "../habits/reminders";
 import { StatisticsDialog } from "../habits/statistics/StatisticsDialog";
 import { FocusTimer } from "../habits/timer/FocusTimer";
 import { AddWordDialog } from "../habits/words/AddWordDialog";
@@ -38,6 +41,11 @@ const slots: ShellSlots = {
   StatisticsDialog,
   CelebrationBanner,
   watchAchievements,
+  reminders: remindersSlot,
+  announcePhaseEnd(title, text) {
+    playChime();
+    void showSystemNotification(title, text);
+  },
   FocusTimer,
   words: wordsSlot,
   AddWordDialog,
