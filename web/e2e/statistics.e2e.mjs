@@ -1,6 +1,7 @@
 // The statistics dialog in Chromium over seeded statistics and books, in Uyghur and in English:
 // the figures, the activity map running left to right inside the right-to-left dialog and scrolled
-// to the newest weeks, the yearly goal surviving a reload, and an achievement celebrated once.
+// to the newest weeks, the yearly goal surviving a reload, an achievement celebrated once, and the
+// year summary handed to the designer.
 // Screenshots of the dialog and the banner go to test-results/ for a look.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
@@ -221,4 +222,26 @@ test("on a narrow window the map scrolls and opens on the newest weeks, in Uyghu
   assert.ok(overflow.scrollLeft > 0 && state.scrolledToEnd && state.todayVisible, JSON.stringify(overflow));
   assert.ok(state.firstLeft < 0, "the oldest weeks lie out of view to the left");
   await screenshot(t, "statistics-ug-narrow.png");
+});
+
+test("the year-summary button closes the statistics and opens the designer on this year's figures", async (t) => {
+  await seed(t, preferencesIn("en", { yearGoal: 12, earned: everyAchievement }));
+  await openStatistics(t, "Reading activity");
+  await t.page.getByRole("button", { name: "Make a year-in-review image" }).click();
+  const designer = t.page.locator("dialog.modal").filter({ has: t.page.getByRole("heading", { name: "Year in review" }) });
+  await designer.waitFor();
+  assert.equal(await t.page.locator("dialog .statistics-content").count(), 0, "the statistics dialog is closed");
+  await designer.getByRole("button", { name: "Save design" }).click();
+  const [stored] = await storedRecord(t.page, "settings", "designs", (list) => Array.isArray(list) && list.length === 1, "the summary design");
+  // 24 September is the 267th day of 2025: the days read since 1 January are i = 0 to 266.
+  const thisYear = Array.from({ length: 267 }, (_, i) => i).filter(readOn);
+  assert.equal(stored.kind, "summary");
+  assert.deepEqual(stored.summary, {
+    year: 2025,
+    books: 3,
+    minutes: thisYear.reduce((sum, i) => sum + minutesOn(i), 0),
+    longest: 10,
+    pages: 2 * thisYear.length,
+    days: thisYear.length,
+  });
 });
