@@ -19,7 +19,7 @@ import { useSelectionFlow } from "./selectionFlow";
 import { showToast, usePasswordPrompt } from "./shellState";
 import { useSnapshotFlow } from "./snapshotFlow";
 import type { Book, Design } from "../records";
-import type { LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
+import type { Achievement, LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
@@ -63,6 +63,7 @@ export function App({ slots = {} }: AppProps) {
   const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
   const [designerDesign, setDesignerDesign] = useState<Design | null>(null);
   const [reminderMessage, setReminderMessage] = useState<ReminderMessage | null>(null);
+  const [celebrated, setCelebrated] = useState<Achievement | null>(null);
   const [addedDesign, setAddedDesign] = useState<Design | null>(null);
   const selection = useSelectionFlow({ slots, activeId, onDesignAdded: setAddedDesign });
 
@@ -143,7 +144,10 @@ export function App({ slots = {} }: AppProps) {
     [language],
   );
 
-  // 5. achievements and 6. tray mount here with their folders.
+  // 5. achievements: from when the store is ready, each one celebrated once
+  useEffect(() => slotsRef.current.watchAchievements?.(useAppStore, setCelebrated), []);
+
+  // 6. tray mounts here with its folder.
 
   // 7. open the active book
   useEffect(() => {
@@ -238,6 +242,7 @@ export function App({ slots = {} }: AppProps) {
     AboutDialog,
     SettingsDialog,
     StatisticsDialog,
+    CelebrationBanner,
     DesignsDialog,
     DesignerDialog,
     DesignAddedDialog,
@@ -401,6 +406,17 @@ export function App({ slots = {} }: AppProps) {
                 }
               : undefined
           }
+        />
+      )}
+      {CelebrationBanner && celebrated && (
+        <CelebrationBanner
+          key={celebrated.id}
+          achievement={celebrated}
+          onView={() => {
+            setCelebrated(null);
+            open("statistics");
+          }}
+          onClose={() => setCelebrated(null)}
         />
       )}
       {FocusTimer && dialogs.focusTimer && (
