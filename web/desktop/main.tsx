@@ -5,10 +5,13 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { CelebrationBanner } from "../habits/achievements/CelebrationBanner";
+import { watchAchievements } from "../habits/achievements/watchAchievements";
 import { playChime } from "../habits/chime";
 import { habitsSlot } from "../habits/habitsSlot";
 import { showSystemNotification } from "../habits/notifications";
 import { remindersSlot } from "../habits/reminders";
+import { StatisticsDialog } from "../habits/statistics/StatisticsDialog";
 import { FocusTimer } from "../habits/timer/FocusTimer";
 import { AddWordDialog } from "../habits/words/AddWordDialog";
 import { WordBookDialog } from "../habits/words/WordBookDialog";
@@ -21,9 +24,13 @@ import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
 import { NoteDialog } from "../reader/notes/NoteDialog";
 import { SelectionMenu } from "../reader/selection/SelectionMenu";
+import { SnapshotPreview, snapshotsSlot } from "../reader/snapshots";
+import { shortcutsSlot } from "../reader/keys/shortcutKeys";
 import { ShellReaderView } from "./readerSlot";
 import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
 import { AboutDialog } from "./about/AboutDialog";
+import { runBackup, runRestore } from "./backup";
+import { SettingsDialog } from "./settings/SettingsDialog";
 import { UpdatePrompt } from "./updates/UpdatePrompt";
 
 const slots: ShellSlots = {
@@ -35,6 +42,9 @@ const slots: ShellSlots = {
   RemoveBookDialog,
   ReaderView: ShellReaderView,
   habits: habitsSlot,
+  StatisticsDialog,
+  CelebrationBanner,
+  watchAchievements,
   reminders: remindersSlot,
   announcePhaseEnd(title, text) {
     playChime();
@@ -51,7 +61,13 @@ const slots: ShellSlots = {
   SelectionMenu,
   NoteDialog,
   AboutDialog,
+  SettingsDialog,
+  runBackup: () => runBackup(),
+  runRestore: (file) => runRestore(file),
   UpdatePrompt,
+  snapshots: snapshotsSlot,
+  shortcuts: shortcutsSlot,
+  SnapshotPreview,
 };
 
 startShell(slots);

@@ -39,6 +39,8 @@ import { useTextHighlights } from "./text/useTextHighlights";
 import { BookmarksPanel } from "./bookmarks/BookmarksPanel";
 import { toggleBookmarkAt } from "./bookmarks/bookmarkToggle";
 import { NotesPanel } from "./notes/NotesPanel";
+import { SnapshotsPanel } from "./snapshots/SnapshotsPanel";
+import { useReaderZoomEvent } from "./keys/readerEvents";
 
 export interface ReaderViewProps {
   book: Book;
@@ -367,6 +369,8 @@ export function ReaderView(props: ReaderViewProps) {
     [bookId, setProgress],
   );
 
+  useReaderZoomEvent(zoomBy);
+
   // Wheel steps of one frame become one zoom change, so a fast wheel re-renders pages once.
   useEffect(() => {
     const element = viewportRef.current;
@@ -617,6 +621,7 @@ export function ReaderView(props: ReaderViewProps) {
             {panel === "contents" && <ContentsPanel entries={isPdf ? pdfContents : props.outline} page={page} onEntry={onContentsEntry} />}
             {panel === "bookmarks" && <BookmarksPanel bookId={bookId} onGoTo={goToPage} />}
             {panel === "notes" && <NotesPanel bookId={bookId} onGoTo={goToPage} onMakeCard={props.onQuote} />}
+            {panel === "snapshots" && <SnapshotsPanel bookId={bookId} pageCount={book.pageCount} onGoTo={goToPage} />}
           </SidePanelFrame>
         )}
       </div>

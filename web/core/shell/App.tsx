@@ -10,14 +10,17 @@ import { BusyPill } from "./BusyPill";
 import { handleCloseRequest } from "./closeRequest";
 import { loadHostWindow } from "./hostWindow";
 import { DropOverlay } from "./DropOverlay";
+import { useKeyboardShortcuts } from "./keyboardShortcuts";
 import { carriesFiles, createDropTracker } from "./fileDrop";
 import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles } from "./filePickers";
+import { InterfaceHold } from "./InterfaceHold";
 import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
 import { useSelectionFlow } from "./selectionFlow";
 import { showToast, usePasswordPrompt } from "./shellState";
+import { useSnapshotFlow } from "./snapshotFlow";
 import type { Book, Design } from "../records";
-import type { LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
+import type { Achievement, LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
@@ -61,6 +64,7 @@ export function App({ slots = {} }: AppProps) {
   const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
   const [designerDesign, setDesignerDesign] = useState<Design | null>(null);
   const [reminderMessage, setReminderMessage] = useState<ReminderMessage | null>(null);
+  const [celebrated, setCelebrated] = useState<Achievement | null>(null);
   const [addedDesign, setAddedDesign] = useState<Design | null>(null);
   const selection = useSelectionFlow({ slots, activeId, onDesignAdded: setAddedDesign });
 
@@ -71,6 +75,12 @@ export function App({ slots = {} }: AppProps) {
   const loadStarted = useRef(false);
   const slotsRef = useRef(slots);
   slotsRef.current = slots;
+  const snapshots = useSnapshotFlow({
+    slot: slots.snapshots,
+    pdf: loaded?.bookId === activeId ? loaded?.pdf : undefined,
+    bookId: activeId,
+    onCaptured: () => setArea(false),
+  });
 
   const open = (flag: DialogFlag) => setDialogs((current) => ({ ...current, [flag]: true }));
   const close = (flag: DialogFlag) => setDialogs((current) => ({ ...current, [flag]: false }));
@@ -135,7 +145,10 @@ export function App({ slots = {} }: AppProps) {
     [language],
   );
 
-  // 5. achievements and 6. tray mount here with their folders.
+  // 5. achievements: from when the store is ready, each one celebrated once
+  useEffect(() => slotsRef.current.watchAchievements?.(useAppStore, setCelebrated), []);
+
+  // 6. tray mounts here with its folder.
 
   // 7. open the active book
   useEffect(() => {
@@ -159,7 +172,21 @@ export function App({ slots = {} }: AppProps) {
     };
   }, [activeId]);
 
-  // 8. keyboard shortcuts mount here with the reader.
+  // 8. keyboard
+  useKeyboardShortcuts(slots.shortcuts, {
+    activePdf: () => loaded?.bookId === activeId && loaded?.pdf !== undefined,
+    openFilePicker,
+    openSearch: () => setShowSearch(true),
+    toggleLibrary: () => setLibraryVisible((visible) => !visible),
+    openSettings: () => open("settings"),
+    areaOn: () => setArea(true),
+    capture: (page) => snapshots.captureSnapshot(page),
+    escape: () => {
+      setArea(false);
+      setShowSearch(false);
+      setFocusMode(false);
+    },
+  });
 
   useEffect(() => {
     registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
@@ -216,6 +243,7 @@ export function App({ slots = {} }: AppProps) {
     AboutDialog,
     SettingsDialog,
     StatisticsDialog,
+    CelebrationBanner,
     DesignsDialog,
     DesignerDialog,
     DesignAddedDialog,
@@ -228,6 +256,7 @@ export function App({ slots = {} }: AppProps) {
     EditBookDialog,
     AddShelfDialog,
     RemoveBookDialog,
+    SnapshotPreview,
   } = slots;
   const ReminderBanner = slots.reminders?.ReminderBanner;
   const documentLoaded =
@@ -257,6 +286,7 @@ export function App({ slots = {} }: AppProps) {
         }
         onFocus={() => setFocusMode((on) => !on)}
         onTimer={() => open("focusTimer")}
+        onCapture={slots.snapshots ? snapshots.captureSnapshot : undefined}
       />
     );
   } else if (activeId !== null) {
@@ -297,7 +327,9 @@ export function App({ slots = {} }: AppProps) {
         aria-label={t("restore")}
         onChange={(event) => {
           const [file] = takeChosenFiles(event.currentTarget);
-          if (file) void slotsRef.current.runRestore?.(file);
+          if (!file) return;
+          close("settings");
+          void slotsRef.current.runRestore?.(file);
         }}
       />
 
@@ -336,6 +368,7 @@ export function App({ slots = {} }: AppProps) {
 
       {dropping && <DropOverlay />}
       <BusyPill />
+      <InterfaceHold />
       <Toast />
 
       {/* The update notice, the reminder banner and the exit button share a corner, stacked. */}
@@ -357,7 +390,8 @@ export function App({ slots = {} }: AppProps) {
         )}
         {focusMode && (
           <button type="button" className="exit-focus" aria-label={t("exitFocus")} title={t("exitFocus")} onClick={() => setFocusMode(false)}>
-            <X size={20} aria-hidden="true" />
+            <X size={18} aria-hidden="true" />
+            <span>{t("exitFocus")}</span>
           </button>
         )}
       </div>
@@ -367,7 +401,14 @@ export function App({ slots = {} }: AppProps) {
           onClose={() => close("settings")}
           onAbout={() => setDialogs((current) => ({ ...current, settings: false, about: true }))}
           onRestore={openRestorePicker}
-          onBackup={slots.runBackup ? () => void slots.runBackup?.() : undefined}
+          onBackup={
+            slots.runBackup
+              ? () => {
+                  close("settings");
+                  void slots.runBackup?.();
+                }
+              : undefined
+          }
           onTestReminder={
             slots.reminders
               ? () => {
@@ -376,6 +417,17 @@ export function App({ slots = {} }: AppProps) {
                 }
               : undefined
           }
+        />
+      )}
+      {CelebrationBanner && celebrated && (
+        <CelebrationBanner
+          key={celebrated.id}
+          achievement={celebrated}
+          onView={() => {
+            setCelebrated(null);
+            open("statistics");
+          }}
+          onClose={() => setCelebrated(null)}
         />
       )}
       {FocusTimer && dialogs.focusTimer && (
@@ -480,6 +532,15 @@ export function App({ slots = {} }: AppProps) {
           onColor={selection.setColor}
           onSave={selection.saveNote}
           onClose={selection.closeSelection}
+        />
+      )}
+      {SnapshotPreview && snapshots.preview && (
+        <SnapshotPreview
+          draft={snapshots.preview}
+          dpi={snapshots.dpi}
+          onDpi={snapshots.chooseDpi}
+          notify={showToast}
+          onClose={snapshots.closePreview}
         />
       )}
     </div>

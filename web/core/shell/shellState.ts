@@ -14,11 +14,13 @@ interface ShellState {
   toast: ToastMessage | null;
   /** Translation key of the long operation in progress; empty when none. */
   busyKey: TextKey | "";
+  /** Translation key of an operation during which the interface is held; empty when none. */
+  holdKey: TextKey | "";
 }
 
 export const toastDuration = 4500;
 
-export const useShellStore = create<ShellState>()(() => ({ toast: null, busyKey: "" }));
+export const useShellStore = create<ShellState>()(() => ({ toast: null, busyKey: "", holdKey: "" }));
 
 let toastTimer: ReturnType<typeof setTimeout> | undefined;
 let serial = 0;
@@ -49,6 +51,19 @@ export async function whileBusy<T>(key: TextKey, work: () => Promise<T>): Promis
     return await work();
   } finally {
     setBusyKey("");
+  }
+}
+
+/**
+ * Holds the whole interface while `work` runs: a modal that cannot be dismissed shows the key's
+ * text, so nothing can be opened or edited underneath.
+ */
+export async function whileHeld<T>(key: TextKey, work: () => Promise<T>): Promise<T> {
+  useShellStore.setState({ holdKey: key });
+  try {
+    return await work();
+  } finally {
+    useShellStore.setState({ holdKey: "" });
   }
 }
 

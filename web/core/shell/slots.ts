@@ -1,8 +1,10 @@
 // Mount points of the shell for the parts that later folders supply (library panel, reader, import
 // pipeline, dialogs, habits). The entry script fills what exists; the shell draws nothing for the rest.
 import type { ComponentType } from "react";
+import type { StoreApi } from "zustand";
 import type { TextKey } from "../i18n/i18n";
 import type { Book, Design, HighlightColor, PageRect, Stats } from "../records";
+import type { AppStore } from "../store";
 import type { ShellWindow } from "./closeRequest";
 
 /** What an opened book hands to the reader: a PDF document or the pages of a converted one. */
@@ -52,6 +54,8 @@ export interface ReaderViewProps {
   onArea(on: boolean): void;
   /** A text selection on a page (rectangles empty on converted pages). */
   onSelect(page: number, text: string, rects: PageRect[]): void;
+  /** Takes a snapshot of the page, or of the area of it; absent while there are no snapshots. */
+  onCapture?: (page: number, rect?: PageRect) => void;
   onFocus(): void;
   /** Opens the designer on a quote of the text; absent while there is no designer. */
   onQuote?: (text: string) => void;
@@ -87,6 +91,27 @@ export interface UpdatePromptProps {
 export interface StatisticsDialogProps extends DialogProps {
   /** Opens the designer on this year's summary card; absent while the designer is not mounted. */
   onSummary?: () => void;
+}
+
+export type AchievementKind = "streak" | "firstBook" | "books" | "hours" | "yearGoal";
+
+/** An achievement measured from the statistics and the library (never stored; only its id is). */
+export interface Achievement {
+  id: string;
+  /** The id up to its first colon. */
+  name: string;
+  kind: AchievementKind;
+  /** The measured value, at most the target. */
+  current: number;
+  target: number;
+  earned: boolean;
+}
+
+export interface CelebrationBannerProps {
+  achievement: Achievement;
+  /** Close the banner and open the statistics. */
+  onView(): void;
+  onClose(): void;
 }
 
 /** The designer, opened on one design (a new instance for each design id). */
@@ -183,6 +208,58 @@ export interface PasswordDialogProps {
   onCancel(): void;
 }
 
+/** Resolution of a page snapshot in dots per inch. */
+export type SnapshotDpi = 150 | 300;
+
+/** A snapshot's picture: the canvas, its PNG encoding and that PNG as a data URL. */
+export interface SnapshotPicture {
+  canvas: HTMLCanvasElement;
+  png: Blob;
+  image: string;
+}
+
+/** The capture waiting in the snapshot preview. */
+export interface SnapshotDraft extends SnapshotPicture {
+  page: number;
+  bookId: string;
+  /** The area of an area capture; absent for a whole page. */
+  rect?: PageRect;
+}
+
+/** Snapshots of PDF pages, supplied by the reader folder. */
+export interface SnapshotsSlot {
+  /** Draws the page (or the area of it) of the document; rejects when it cannot be drawn or encoded. */
+  render(pdf: unknown, page: number, rect: PageRect | undefined, dpi: SnapshotDpi): Promise<SnapshotPicture>;
+}
+
+export interface SnapshotPreviewProps extends DialogProps {
+  draft: SnapshotDraft;
+  dpi: SnapshotDpi;
+  /** Stores the resolution and captures the same page and area again with it. */
+  onDpi(dpi: SnapshotDpi): void;
+  notify: Notify;
+}
+
+/** What the keyboard shortcuts switch in the shell; read at every key press. */
+export interface ShortcutHost {
+  /** The active book's document is an open PDF. */
+  activePdf(): boolean;
+  openFilePicker(): void;
+  openSearch(): void;
+  toggleLibrary(): void;
+  openSettings(): void;
+  areaOn(): void;
+  capture(page: number): void;
+  /** Area mode, the search bar and focus mode off. */
+  escape(): void;
+}
+
+/** The keyboard shortcuts, supplied by the reader folder. */
+export interface ShortcutsSlot {
+  /** Listens for the window's key presses until the returned function is called. */
+  install(host: ShortcutHost): () => void;
+}
+
 /** The reminder's words as the banner shows them. */
 export interface ReminderMessage {
   title: string;
@@ -227,11 +304,15 @@ export interface ShellSlots {
   reminders?: RemindersSlot;
   designs?: DesignsSlot;
   words?: WordsSlot;
+  snapshots?: SnapshotsSlot;
+  shortcuts?: ShortcutsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
   runBackup?(): Promise<void>;
   /** Sound and desktop notice at the end of a focus-timer phase (the toast is the shell's). */
   announcePhaseEnd?(title: string, text: string): void;
+  /** Celebrates each achievement once, from when the store is ready; returns the function that stops it. */
+  watchAchievements?(store: Pick<StoreApi<AppStore>, "getState" | "subscribe">, celebrate: (achievement: Achievement) => void): () => void;
   /** The framework's current window, loaded on demand inside the desktop host only (tests swap it). */
   loadCurrentWindow?(): Promise<ShellWindow>;
   LibraryPanel?: ComponentType<LibraryPanelProps>;
@@ -240,6 +321,7 @@ export interface ShellSlots {
   AboutDialog?: ComponentType<DialogProps>;
   SettingsDialog?: ComponentType<SettingsDialogProps>;
   StatisticsDialog?: ComponentType<StatisticsDialogProps>;
+  CelebrationBanner?: ComponentType<CelebrationBannerProps>;
   DesignsDialog?: ComponentType<DesignsDialogProps>;
   DesignerDialog?: ComponentType<DesignerDialogProps>;
   DesignAddedDialog?: ComponentType<DesignAddedDialogProps>;
@@ -252,4 +334,5 @@ export interface ShellSlots {
   EditBookDialog?: ComponentType<EditBookDialogProps>;
   AddShelfDialog?: ComponentType<DialogProps>;
   RemoveBookDialog?: ComponentType<RemoveBookDialogProps>;
+  SnapshotPreview?: ComponentType<SnapshotPreviewProps>;
 }

@@ -1,0 +1,254 @@
+# Backup benchmark in the real host under Xvfb: a library of BENCH_BOOKS books of BENCH_MB in all is
+# exported through the settings dialog and the save dialog, then restored into a fresh program with
+# an empty data folder; each step's time and the program's peak resident memory (the executable and
+# its web view's processes together) are reported, and the restored books are compared byte for
+# byte with the originals.
+import hashlib
+import json
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(REPO, "tests", "desktop"))
+import x11  # noqa: E402
+from webdriver import Driver  # noqa: E402
+
+MB = 1024 * 1024
+LIBRARY_MB = int(os.environ.get("BENCH_MB", "300"))
+BOOKS = int(os.environ.get("BENCH_BOOKS", "12"))
+PAGE = "varek://localhost/index.html"
+
+# Books of pseudo-random bytes behind a PDF header (their Base64 does not shrink), stored through
+# the host's own commands, as an import would store them.
+SEED = """
+  const [count, size, done] = arguments;
+  (async () => {
+    const host = window.__VAREK__;
+    const ids = [];
+    for (let i = 0; i < count; i++) {
+      const id = "3f2504e0-4f89-41d3-9a0c-" + String(i).padStart(12, "0");
+      const bytes = new Uint8Array(size);
+      let x = 2463534242 + i;
+      const words = new Uint32Array(bytes.buffer, 0, size >> 2);
+      for (let j = 0; j < words.length; j++) { x ^= x << 13; x ^= x >>> 17; x ^= x << 5; words[j] = x; }
+      bytes.set(new TextEncoder().encode("%PDF-1.7\\n"));
+      await host.invoke("file_put", { id, data: bytes, format: "pdf" });
+      const book = { id, title: "Book " + i, author: "", tags: [], hash: "", size, pageCount: 100, cover: "",
+        addedAt: "2025-01-01T00:00:00.000Z", lastOpenedAt: "", favorite: false,
+        progress: { page: 1 + i, offset: 0, zoom: 1, mode: "continuous", fit: "width" }, bookmarks: [],
+        annotations: [] };
+      await host.invoke("store_put", { collection: "books", id, value: JSON.stringify(book) });
+      ids.push(id);
+    }
+    done(ids);
+  })().catch((e) => done({ error: String(e) }));
+"""
+
+CLICK = "document.querySelector(arguments[0]).click(); arguments[1](true);"
+
+
+def interface_text(key):
+    """The Uyghur text of a translation key (the interface starts in Uyghur)."""
+    with open(os.path.join(REPO, "web", "core", "i18n", "ug.ts"), encoding="utf-8") as f:
+        for line in f:
+            if line.strip().startswith(key + ":"):
+                return json.loads(line.split(":", 1)[1].strip().rstrip(","))
+    raise KeyError(key)
+
+
+def descendants(pid):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, stack = [], [pid]
+    while stack:
+        current = stack.pop()
+        found.append(current)
+        stack.extend(children.get(current, []))
+    return found
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f"{f.read().strip()}:{pid}"
+    except OSError:
+        return str(pid)
+
+
+def rss_kib(pid, field="VmRSS"):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+class ProgramMemory:
+    """Samples the summed resident memory of the program's process tree every 20 ms."""
+
+    def __init__(self, driver_pid):
+        self.driver_pid = driver_pid
+        self.peak = 0
+        self.running = False
+        self.by_process = {}
+
+    def program_pids(self):
+        return [p for p in descendants(self.driver_pid) if p != self.driver_pid]
+
+    def __enter__(self):
+        # Each process's own high-water mark starts again now (the sum of those bounds the sample).
+        for pid in self.program_pids():
+            try:
+                with open(f"/proc/{pid}/clear_refs", "w") as f:
+                    f.write("5")
+            except OSError:
+                pass
+        self.peak = 0
+        self.running = True
+        self.thread = threading.Thread(target=self.sample, daemon=True)
+        self.thread.start()
+        return self
+
+    def sample(self):
+        while self.running:
+            sizes = {p: rss_kib(p) for p in self.program_pids()}
+            total = sum(sizes.values())
+            if total > self.peak:
+                self.peak = total
+                self.at_peak = {process_name(p): round(k / 1024) for p, k in sizes.items()}
+            time.sleep(0.02)
+
+    def __exit__(self, *exc):
+        self.running = False
+        self.thread.join()
+        self.hwm_sum = sum(rss_kib(p, "VmHWM") for p in self.program_pids())
+
+
+def report_baseline(memory):
+    time.sleep(0.1)
+    memory.baseline = memory.peak
+    memory.at_baseline = dict(memory.at_peak)
+
+
+def start(data_home):
+    driver = Driver(dict(os.environ, XDG_DATA_HOME=data_home))
+    session = driver.session(sys.argv[1], ["--automation"])
+    # Seeding 300 MB takes longer than the driver's default 30 s for one script.
+    session.call("POST", "/timeouts", {"script": 600_000})
+    session.navigate(PAGE)
+    session.wait_for("document.querySelector('.app .status-bar') !== null", 60)
+    return driver, session
+
+
+def wait_toast(session, timeout):
+    # The page may be busy for a while between two polls; that is time measured, not a failure.
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = session.run("arguments[0](document.querySelector('.toast')?.className)", timeout=timeout)
+        if found:
+            return found
+        time.sleep(0.05)
+    raise RuntimeError("no toast within %d s" % timeout)
+
+
+def export_library(session, driver, path):
+    session.run(CLICK, f'.header-actions button[aria-label="{interface_text("settings")}"]')
+    session.wait_for("document.querySelector('#settings-backup button.primary') !== null")
+    with ProgramMemory(driver.process.pid) as memory:
+        report_baseline(memory)
+        began = time.time()
+        session.run(CLICK, "#settings-backup button.primary")
+        while not x11.window_ids("Save"):
+            time.sleep(0.02)
+        built = time.time() - began
+        time.sleep(0.5)  # the dialog maps its name field a moment after its window
+        if not x11.type_into("Save", path):
+            raise RuntimeError("the save dialog could not be typed into")
+        answered = time.time()
+        toast = wait_toast(session, 120)
+        saved = time.time() - answered
+    if "error" in toast:
+        raise RuntimeError("the export failed: " + session.run("arguments[0](document.querySelector('.toast').innerText)"))
+    return built + saved, memory
+
+
+def restore_library(session, driver, path):
+    with ProgramMemory(driver.process.pid) as memory:
+        report_baseline(memory)
+        began = time.time()
+        session.choose_file("input[type=file][accept='.json,application/json']", path)
+        toast = wait_toast(session, 180)
+        took = time.time() - began
+    if "error" in toast:
+        raise RuntimeError("the restore failed: " + session.run("arguments[0](document.querySelector('.toast').innerText)"))
+    return took, memory
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="varek-bench-backup-")
+    backup = os.path.join(work, "library-backup.json")
+    size = LIBRARY_MB * MB // BOOKS
+    report = {"books": BOOKS, "library_mb": round(BOOKS * size / MB, 1)}
+    try:
+        first_home = os.path.join(work, "first")
+        driver, session = start(first_home)
+        try:
+            ids = session.run(SEED, BOOKS, size, timeout=600)
+            if isinstance(ids, dict):
+                raise RuntimeError(ids["error"])
+            session.navigate(PAGE)
+            session.wait_for(f"document.querySelector('.library-panel .count-pill')?.textContent === '{BOOKS}'", 60)
+            seconds, memory = export_library(session, driver, backup)
+            report["export"] = {"s": round(seconds, 2), "peak_mb": round(memory.peak / 1024), "hwm_sum_mb": round(memory.hwm_sum / 1024), "baseline_mb": round(memory.baseline / 1024), "at_peak": memory.at_peak, "at_baseline": memory.at_baseline}
+        finally:
+            session.close()
+            driver.close()
+        report["backup_mb"] = round(os.path.getsize(backup) / MB, 1)
+        originals = {i: digest(os.path.join(first_home, "org.varek.reader", "books", f"{i}.pdf")) for i in ids}
+        shutil.rmtree(first_home, ignore_errors=True)
+
+        second_home = os.path.join(work, "second")
+        driver, session = start(second_home)
+        try:
+            seconds, memory = restore_library(session, driver, backup)
+            report["restore"] = {"s": round(seconds, 2), "peak_mb": round(memory.peak / 1024), "hwm_sum_mb": round(memory.hwm_sum / 1024), "baseline_mb": round(memory.baseline / 1024), "at_peak": memory.at_peak, "at_baseline": memory.at_baseline}
+        finally:
+            session.close()
+            driver.close()
+        restored = {i: digest(os.path.join(second_home, "org.varek.reader", "books", f"{i}.pdf")) for i in ids}
+        report["books_identical"] = restored == originals
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    limit = 3 * report["library_mb"]
+    report["goals"] = {
+        "export_under_20_s": report["export"]["s"] < 20,
+        "restore_under_20_s": report["restore"]["s"] < 20,
+        "export_peak_under_3x_library": report["export"]["peak_mb"] < limit,
+        "restore_peak_under_3x_library": report["restore"]["peak_mb"] < limit,
+    }
+    print(json.dumps(report, indent=2))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,81 @@
+// A book file as a backup holds it: Base64 text, kept either as a string or as a stretch of the
+// chosen backup file that was never read into memory. The checks and the decoding see one form.
+import { base64ToBytes, decodedLength, decodePieceChars } from "./base64";
+
+export interface BackupFileText {
+  /** Characters of the text. */
+  readonly length: number;
+  /** Base64 alphabet characters followed by at most two "=", and nothing else. */
+  readonly base64Form: boolean;
+  /** Number of "=" at the end (meaningful only in Base64 form). */
+  readonly padding: number;
+  /** The first `count` characters (at most the head the reader kept). */
+  head(count: number): string;
+  /** The decoded bytes; only called on a text that passed the checks. */
+  bytes(): Promise<Uint8Array>;
+}
+
+/** Characters of the head that the content checks read: enough for 1,029 bytes. */
+export const headChars = 1372;
+
+const base64Char = new Uint8Array(128);
+for (const c of "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/") base64Char[c.charCodeAt(0)] = 1;
+
+/** True for the 64 characters of the standard alphabet. */
+export function isBase64Code(code: number): boolean {
+  return code < 128 && base64Char[code] === 1;
+}
+
+/** Form of a text from the count of its Base64 characters before the first "=" and of "=" after. */
+export function base64Form(length: number, firstPad: number, padding: number): boolean {
+  if (padding > 2) return false;
+  return padding === 0 ? firstPad === -1 : firstPad === length - padding;
+}
+
+/** Whether a text in Base64 form decodes as a whole (as `atob` decodes it). */
+export function decodesWhole(text: Pick<BackupFileText, "length" | "padding">): boolean {
+  if (text.padding > 0) return text.length % 4 === 0;
+  return text.length % 4 !== 1;
+}
+
+export function stringFileText(text: string): BackupFileText {
+  let firstPad = -1;
+  let padding = 0;
+  let form = true;
+  for (let i = 0; i < text.length && form; i += 1) {
+    const code = text.charCodeAt(i);
+    if (code === 61) {
+      if (firstPad === -1) firstPad = i;
+      padding += 1;
+    } else if (!isBase64Code(code) || firstPad !== -1) {
+      form = false;
+    }
+  }
+  return {
+    length: text.length,
+    base64Form: form && base64Form(text.length, firstPad, padding),
+    padding,
+    head: (count) => text.slice(0, count),
+    bytes: async () => decodeInPieces(text.length, padding, async (start, end) => text.slice(start, end)),
+  };
+}
+
+/**
+ * Decodes a Base64 text of `length` characters, read through `piece`, straight into one byte array:
+ * every piece but the last is a multiple of 4 characters, so each decodes on its own.
+ */
+export async function decodeInPieces(
+  length: number,
+  padding: number,
+  piece: (start: number, end: number) => Promise<string>,
+): Promise<Uint8Array> {
+  const out = new Uint8Array(decodedLength(length, padding));
+  let written = 0;
+  for (let start = 0; start < length; start += decodePieceChars) {
+    const bytes = base64ToBytes(await piece(start, Math.min(length, start + decodePieceChars)));
+    out.set(bytes, written);
+    written += bytes.length;
+  }
+  if (written !== out.length) throw new Error("INVALID_BACKUP");
+  return out;
+}

@@ -1,0 +1,73 @@
+// Running in the background (desktop host only): the tray switch, bound to `tray`, and start at
+// login, whose state is the system's and is read again each time the dialog opens. The two are
+// coupled by the tray's own switches: start at login on keeps the tray on, tray off ends it.
+import { Monitor } from "lucide-react";
+import { useEffect, useState } from "react";
+import { useT } from "../../core/shell/translate";
+import { useAppStore } from "../../core/store";
+import { SettingsSection } from "./SettingsSection";
+
+/** What the tray's folder gives the section; each switch resolves with the start-at-login state to show. */
+export interface BackgroundSwitches {
+  isAutostartEnabled(): Promise<boolean>;
+  switchAutostart(on: boolean): Promise<boolean>;
+  switchTray(on: boolean, autostartOn: boolean): Promise<boolean>;
+}
+
+/** The switches when a module provides all three, otherwise undefined. */
+export function backgroundSwitchesOf(module: Partial<BackgroundSwitches> | undefined): BackgroundSwitches | undefined {
+  if (!module) return undefined;
+  const { isAutostartEnabled, switchAutostart, switchTray } = module;
+  if (typeof isAutostartEnabled !== "function" || typeof switchAutostart !== "function" || typeof switchTray !== "function") {
+    return undefined;
+  }
+  return { isAutostartEnabled, switchAutostart, switchTray };
+}
+
+export function BackgroundSection({ switches }: { switches: BackgroundSwitches }) {
+  const t = useT();
+  const tray = useAppStore((state) => state.preferences.tray === true);
+  const [autostart, setAutostart] = useState(false);
+  const [switching, setSwitching] = useState(false);
+
+  useEffect(() => {
+    let current = true;
+    void switches.isAutostartEnabled().then((on) => {
+      if (current) setAutostart(on);
+    });
+    return () => {
+      current = false;
+    };
+  }, [switches]);
+
+  const settle = (work: Promise<boolean>) => {
+    setSwitching(true);
+    void work
+      .then(setAutostart, () => switches.isAutostartEnabled().then(setAutostart))
+      .finally(() => setSwitching(false));
+  };
+
+  return (
+    <SettingsSection id="background" icon={Monitor} title={t("background")}>
+      <label className="check-row">
+        <input
+          type="checkbox"
+          checked={tray}
+          disabled={switching}
+          onChange={(event) => settle(switches.switchTray(event.currentTarget.checked, autostart))}
+        />
+        {t("trayEnable")}
+      </label>
+      <label className="check-row">
+        <input
+          type="checkbox"
+          checked={autostart}
+          disabled={switching}
+          onChange={(event) => settle(switches.switchAutostart(event.currentTarget.checked))}
+        />
+        {t("autostartEnable")}
+      </label>
+      <p className="muted">{t("backgroundHint")}</p>
+    </SettingsSection>
+  );
+}

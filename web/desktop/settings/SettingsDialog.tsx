@@ -1,0 +1,98 @@
+// The settings dialog: a navigation column and the sections in a scrolling content area. Every
+// control stores its change at once; there is no save step, and closing keeps everything.
+import { Info } from "lucide-react";
+import { useRef, useState } from "react";
+import { onDesktopHost } from "../../core/hostPath";
+import { Modal } from "../../core/shell/Modal";
+import type { SettingsDialogProps } from "../../core/shell/slots";
+import { useT } from "../../core/shell/translate";
+import { useAppStore } from "../../core/store";
+import { UpdateSettingsCard } from "../updates/UpdateSettingsCard";
+import { AppearanceSection } from "./AppearanceSection";
+import { BackgroundSection, backgroundSwitchesOf, type BackgroundSwitches } from "./BackgroundSection";
+import { BackupSection } from "./BackupSection";
+import { GoalSection } from "./GoalSection";
+import { LanguageSection } from "./LanguageSection";
+import { QuotesSection } from "./QuotesSection";
+import { ReminderSection } from "./ReminderSection";
+import { SettingsSection } from "./SettingsSection";
+import { sectionElementId, shownSections, type SectionId } from "./settingsSections";
+import { ShortcutsSection } from "./ShortcutsSection";
+import "./settings.css";
+
+// The tray and start at login come with the tray's own folder; the background section is shown
+// once that folder is part of the program.
+const trayModules = import.meta.glob<Partial<BackgroundSwitches>>("../tray/autostart.ts", { eager: true });
+const trayBackground = backgroundSwitchesOf(Object.values(trayModules)[0]);
+
+export interface SettingsDialogOwnProps extends SettingsDialogProps {
+  /** For tests: the background switches in place of the tray's. */
+  background?: BackgroundSwitches;
+}
+
+export function SettingsDialog({ onClose, onAbout, onBackup, onRestore, onTestReminder, background = trayBackground }: SettingsDialogOwnProps) {
+  const t = useT();
+  const desktop = onDesktopHost();
+  const entries = shownSections(desktop, (id: SectionId) => id !== "background" || background !== undefined);
+  const [selected, setSelected] = useState<SectionId>(entries[0].id);
+  const content = useRef<HTMLDivElement>(null);
+
+  const select = (id: SectionId) => {
+    setSelected(id);
+    const smooth = !useAppStore.getState().preferences.reducedMotion;
+    content.current
+      ?.querySelector(`#${sectionElementId(id)}`)
+      ?.scrollIntoView({ block: "start", behavior: smooth ? "smooth" : "auto" });
+  };
+
+  return (
+    <Modal title={t("settings")} onClose={onClose} xl className="settings-dialog">
+      <div className="settings-layout">
+        <nav className="settings-nav" aria-label={t("settingsSections")}>
+          <div className="settings-brand">
+            <img src="/icon.png" width={40} height={40} alt="" />
+            <div>
+              <strong>{t("brand")}</strong>
+              <span>{t("settingsIntro")}</span>
+            </div>
+          </div>
+          {entries.map(({ id, label, icon: Icon }) => (
+            <button
+              key={id}
+              type="button"
+              className={id === selected ? "settings-nav-item selected" : "settings-nav-item"}
+              aria-current={id === selected ? "location" : undefined}
+              onClick={() => select(id)}
+            >
+              <Icon size={17} aria-hidden="true" />
+              {t(label)}
+            </button>
+          ))}
+        </nav>
+        <div className="settings-content" ref={content}>
+          {desktop && (
+            <div className="settings-wide">
+              <UpdateSettingsCard />
+            </div>
+          )}
+          <LanguageSection />
+          <GoalSection />
+          <AppearanceSection />
+          <ReminderSection onTest={onTestReminder} />
+          {desktop && background && <BackgroundSection switches={background} />}
+          <QuotesSection />
+          <BackupSection onBackup={onBackup} onRestore={onRestore} />
+          <SettingsSection id="about" icon={Info} title={t("aboutUs")}>
+            <div className="button-row start">
+              <button type="button" className="secondary" onClick={onAbout}>
+                {t("aboutUs")}
+              </button>
+            </div>
+          </SettingsSection>
+          <ShortcutsSection />
+          <p className="settings-footnote settings-wide">{t("about")}</p>
+        </div>
+      </div>
+    </Modal>
+  );
+}
