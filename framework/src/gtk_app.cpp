@@ -16,6 +16,7 @@
 #include <libsoup/soup.h>
 
 #include "bootstrap_script.h"
+#include "tray_plugins.h"
 #include "varek/framework/bridge_reader.h"
 #include "varek/framework/json_text.h"
 
@@ -884,6 +885,7 @@ Result<void> Builder::run(AppContext context) {
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(window_plugin());
   plugins.push_back(event_plugin());
+  for (auto& p : tray_plugins()) plugins.push_back(std::move(p));
   for (auto& p : plugins_) plugins.push_back(std::move(p));
   plugins_.clear();
   std::vector<WindowSettings> windows = context.config.window_settings;

@@ -62,6 +62,8 @@ public:
   Result<void> window_request(std::string_view label, WindowRequest request) override;
   Result<void> emit(const std::string& event, const nlohmann::json& payload) override;
   ChosenPaths& save_grants() override { return grants_; }
+  const AppContext& context() const { return context_; }
+  const AssetTable& assets() const { return assets_; }
 
   Result<void> create_web_context();
   Result<void> create_window(const WindowSettings& settings);

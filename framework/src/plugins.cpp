@@ -1,5 +1,5 @@
 // The framework's plugins: the current window and events (every page has them), the save dialog,
-// and the slots of the updater, process, notification and start-at-login plugins.
+// and the slots of the updater, process and notification plugins.
 #include <gtk/gtk.h>
 
 #include "bootstrap_script.h"
@@ -147,8 +147,5 @@ std::unique_ptr<Plugin> dialog_plugin() { return std::make_unique<DialogPlugin>(
 std::unique_ptr<Plugin> updater_plugin() { return std::make_unique<SlotPlugin>("updater", nullptr); }
 std::unique_ptr<Plugin> process_plugin() { return std::make_unique<SlotPlugin>("process", nullptr); }
 std::unique_ptr<Plugin> notification_plugin() { return std::make_unique<SlotPlugin>("notification", nullptr); }
-std::unique_ptr<Plugin> autostart_plugin(std::vector<std::string> launch_arguments) {
-  return std::make_unique<SlotPlugin>("autostart", nlohmann::json(launch_arguments));
-}
 
 }  // namespace varek::framework

@@ -12,6 +12,7 @@ import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
 import { ShellReaderView } from "./readerSlot";
+import { traySlot } from "./tray/traySlot";
 
 const slots: ShellSlots = {
   import: importSlot,
@@ -21,6 +22,7 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  tray: traySlot,
 };
 
 startShell(slots);

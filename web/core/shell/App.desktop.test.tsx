@@ -1,9 +1,11 @@
 // @vitest-environment jsdom
 // Inside the desktop host the shell registers the window's close-request hook through the real
-// window module: a close flushes, then destroys the window (tray off) or hides it (tray on); a failed
-// flush keeps it open with the storage error.
+// window module: a close flushes, then destroys the window (tray off, or no tray icon in place) or
+// hides it (tray on with its icon); a failed flush keeps it open with the storage error. The tray
+// effect hands the tray slot the choice and the texts of the current language.
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { TraySlot, TraySyncRequest } from "./slots";
 
 const invoked: string[] = [];
 const listeners = new Map<string, (payload: unknown) => void>();
@@ -27,7 +29,9 @@ afterAll(() => {
   delete window.__VAREK__;
 });
 
-async function renderInHost(tray: boolean) {
+const synced: TraySyncRequest[] = [];
+
+async function renderInHost(tray: boolean, iconInPlace = tray) {
   const { App } = await import("./App");
   const { useAppStore } = await import("../store");
   const { i18n } = await import("../i18n/i18n");
@@ -37,19 +41,21 @@ async function renderInHost(tray: boolean) {
     initialize: async () => {},
     preferences: { ...useAppStore.getState().preferences, tray },
   });
-  render(<App />);
+  const traySlot: TraySlot = { sync: (request) => void synced.push(request), iconInPlace: () => iconInPlace };
+  render(<App slots={{ tray: traySlot }} />);
   await waitFor(() => expect(listeners.has("varek:close-requested")).toBe(true));
   return { close: listeners.get("varek:close-requested")!, useAppStore };
 }
 
 describe("close request in the desktop host", () => {
   it.each([
-    ["tray off destroys the window", false, "plugin:window|destroy"],
-    ["tray on hides the window", true, "plugin:window|hide"],
-  ])("%s after the flush", async (_name, tray, command) => {
+    ["tray off destroys the window", false, true, "plugin:window|destroy"],
+    ["tray on hides the window", true, true, "plugin:window|hide"],
+    ["tray on without an icon in place destroys it, leaving no way back hidden", true, false, "plugin:window|destroy"],
+  ])("%s after the flush", async (_name, tray, iconInPlace, command) => {
     invoked.length = 0;
     failPuts = false;
-    const { close, useAppStore } = await renderInHost(tray);
+    const { close, useAppStore } = await renderInHost(tray, iconInPlace);
     useAppStore.getState().tick(5);
     await act(async () => close(null));
     await act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
@@ -67,6 +73,21 @@ describe("close request in the desktop host", () => {
     await act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
     expect(invoked).toEqual(["store_put"]);
     expect(screen.getByRole("alert").textContent).toContain("Could not save your data.");
+    cleanup();
+  });
+
+  it("hands the tray its choice and texts once ready, and again in a new language", async () => {
+    synced.length = 0;
+    const { useAppStore } = await renderInHost(true);
+    const { i18n } = await import("../i18n/i18n");
+    await waitFor(() => expect(synced).toHaveLength(1));
+    expect(synced[0]).toMatchObject({ tray: true, open: "Open", quit: "Quit", tooltip: "Varek Desk" });
+    await act(async () => void (await i18n.changeLanguage("ug")));
+    await waitFor(() => expect(synced).toHaveLength(2));
+    expect(synced[1]).toMatchObject({ tray: true, open: "ئېچىش", quit: "چېكىنىش", tooltip: "Varek Lumo" });
+    act(() => useAppStore.setState({ preferences: { ...useAppStore.getState().preferences, tray: false } }));
+    await waitFor(() => expect(synced).toHaveLength(3));
+    expect(synced[2].tray).toBe(false);
     cleanup();
   });
 });

@@ -45,6 +45,7 @@ export function App({ slots = {} }: AppProps) {
   const language = useAppStore((state) => state.preferences.language);
   const theme = useAppStore((state) => state.preferences.theme);
   const reducedMotion = useAppStore((state) => state.preferences.reducedMotion);
+  const trayChoice = useAppStore((state) => state.preferences.tray === true);
   const setActive = useAppStore((state) => state.setActive);
   const passwordPrompt = usePasswordPrompt((state) => state.prompt);
 
@@ -102,7 +103,9 @@ export function App({ slots = {} }: AppProps) {
           window.onCloseRequested((event) =>
             handleCloseRequest(event, {
               flush: () => useAppStore.getState().flush(),
-              trayEnabled: () => useAppStore.getState().preferences.tray === true,
+              // Hidden only while an icon is there to bring it back; otherwise closing ends the program.
+              trayEnabled: () =>
+                useAppStore.getState().preferences.tray === true && (slotsRef.current.tray?.iconInPlace() ?? false),
               window,
               onFailure: () => showToast("storageError", true),
             }),
@@ -121,7 +124,19 @@ export function App({ slots = {} }: AppProps) {
     };
   }, []);
 
-  // 4. reminders, 5. achievements and 6. tray mount here with their folders.
+  // 4. reminders and 5. achievements mount here with their folders.
+
+  // 6. tray
+  useEffect(() => {
+    if (!ready || !isDesktopHost) return;
+    slotsRef.current.tray?.sync({
+      tray: trayChoice,
+      open: t("trayOpen"),
+      quit: t("trayQuit"),
+      tooltip: t("appTitle"),
+      flush: () => useAppStore.getState().flush(),
+    });
+  }, [ready, trayChoice, t]);
 
   // 7. open the active book
   useEffect(() => {
