@@ -9,13 +9,18 @@ import type { TraySlot, TraySyncRequest } from "./slots";
 
 const invoked: string[] = [];
 const listeners = new Map<string, (payload: unknown) => void>();
-let failPuts = false;
+let failPuts: boolean | "hold" = false;
+let heldPut: ((failure: string) => void) | null = null;
 
 beforeAll(() => {
   window.__VAREK__ = {
     isDesktopHost: true,
     invoke: async (name) => {
       invoked.push(name);
+      if (name === "store_put" && heldPut === null && failPuts === "hold") {
+        // The first put hangs until the test lets it fail, as a write waiting on a locked database.
+        await new Promise<void>((_resolve, reject) => (heldPut = (failure) => reject(new Error(failure))));
+      }
       if (name === "store_put" && failPuts) throw new Error("disk I/O error");
       return null;
     },
@@ -89,5 +94,27 @@ describe("close request in the desktop host", () => {
     await waitFor(() => expect(synced).toHaveLength(3));
     expect(synced[2].tray).toBe(false);
     cleanup();
+  });
+
+  it("keeps the window open when the flush under way at the close fails after it", async () => {
+    invoked.length = 0;
+    failPuts = "hold";
+    heldPut = null;
+    const { close, useAppStore } = await renderInHost(false);
+    useAppStore.getState().tick(5);
+    // The periodic flush takes the statistics with it and waits on the host...
+    const periodic = useAppStore.getState().flush().catch(() => "failed");
+    await waitFor(() => expect(heldPut).not.toBeNull());
+    // ...when the close comes: its own flush finds nothing left to write.
+    const closing = Promise.resolve(close(null));
+    heldPut!("database is locked");
+    expect(await periodic).toBe("failed");
+    await act(async () => void (await closing));
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(invoked.filter((name) => name.startsWith("plugin:window"))).toEqual([]);
+    expect(invoked.filter((name) => name === "store_put")).toHaveLength(2);
+    expect(screen.getByRole("alert").textContent).toContain("Could not save your data.");
+    cleanup();
+    failPuts = false;
   });
 });

@@ -3,7 +3,7 @@
 import { X } from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent } from "react";
 import { isDesktopHost } from "../framework";
-import { useAppStore } from "../store";
+import { pendingWrites, useAppStore } from "../store";
 import { AppHeader } from "./AppHeader";
 import { applyAppearance } from "./appearance";
 import { BusyPill } from "./BusyPill";
@@ -103,6 +103,10 @@ export function App({ slots = {} }: AppProps) {
           window.onCloseRequested((event) =>
             handleCloseRequest(event, {
               flush: () => useAppStore.getState().flush(),
+              unsaved: () => {
+                const pending = pendingWrites();
+                return pending.statsDirty || pending.dirtyBookIds.length > 0 || pending.unsavedSettings.length > 0;
+              },
               // Hidden only while an icon is there to bring it back; otherwise closing ends the program.
               trayEnabled: () =>
                 useAppStore.getState().preferences.tray === true && (slotsRef.current.tray?.iconInPlace() ?? false),

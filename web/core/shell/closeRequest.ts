@@ -15,6 +15,8 @@ export interface ShellWindow {
 
 export interface CloseRequestDeps {
   flush(): Promise<void>;
+  /** Whether writes still wait after a flush: ones that an earlier, failed flush marked again. */
+  unsaved?(): boolean;
   /** Whether the tray keeps the program running (read when the request comes). */
   trayEnabled(): boolean;
   window: ShellWindow;
@@ -26,6 +28,9 @@ export async function handleCloseRequest(event: CloseRequestEvent, deps: CloseRe
   event.preventDefault();
   try {
     await deps.flush();
+    // A flush already under way when the close came had taken the changes with it; when it failed,
+    // they are marked again, and they must be written before the window may go.
+    if (deps.unsaved?.()) await deps.flush();
     if (deps.trayEnabled()) await deps.window.hide();
     else await deps.window.destroy();
   } catch {
