@@ -1,0 +1,194 @@
+# The tray icon on a private session bus with a stand-in tray of the test's own: one item that
+# registers with its tooltip, icon and menu (in the interface language), its Open item and a left
+# click bringing the hidden window back and Quit flushing and ending the program; closing the
+# window with the tray on, off, or with no tray on the desktop; and a write that fails keeping the
+# window open with the storage error.
+import json
+import os
+import sqlite3
+import time
+import unittest
+
+from tray_desktop import (Desktop, own_windows, preferences, process_alive, request_close, set_preferences,
+                          store_call, visibility, wait_until)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ICONS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "web", "public", "icons")
+STORAGE_ERROR = "Could not save your data. Check available storage and try again."
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class TrayCase(unittest.TestCase):
+    with_tray = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(with_tray=cls.with_tray)
+        cls.tray = cls.desktop.tray
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+    def start(self, args=(), binary=None):
+        session = self.desktop.start(args, binary)
+        self.addCleanup(session.close)
+        return session
+
+    def own_window(self):
+        windows = wait_until(lambda: own_windows(self.desktop.folders.data))
+        self.assertTrue(windows, "the program's window is on the screen")
+        return windows[0]
+
+    def wait_for_visibility(self, session, state):
+        self.assertTrue(wait_until(lambda: visibility(session) == state), f"the window is {state}")
+
+    def stats_seconds(self):
+        db = sqlite3.connect(f"file:{self.desktop.app_db()}?mode=ro", uri=True)
+        try:
+            rows = db.execute("SELECT value FROM settings WHERE key = 'stats'").fetchall()
+        finally:
+            db.close()
+        return sum(day["seconds"] for day in json.loads(rows[0][0]).values()) if rows else 0
+
+
+class TrayIcon(TrayCase):
+    def test_one_item_with_tooltip_icon_and_menu_in_the_interface_language(self):
+        session = self.start()
+        set_preferences(session, language="en", tray=True)
+        [entry] = self.tray.wait_for_items(1)
+        registrations = self.tray.ask("registrations")
+        ask = lambda name: self.tray.ask("property", entry=entry, name=name)  # noqa: E731
+        self.assertEqual(ask("ToolTip")["title"], "Varek Desk")
+        self.assertEqual(self.tray.ask("menu", entry=entry), {"direction": "ltr", "labels": ["Open", "Quit"]})
+        self.assertEqual((ask("Id"), ask("Title"), ask("Status")), ("varek-tray", "Varek Lumo", "Active"))
+        self.assertFalse(ask("ItemIsMenu"), "a left click opens the window, not the menu")
+        pid = self.tray.ask("pid", entry=entry)
+        self.assertEqual(own_windows(self.desktop.folders.data)[0][1], pid, "the item is this program's")
+
+        # The packed icons, written to the cache, by name in the icon folder and as pixels.
+        folder, name = ask("IconThemePath"), ask("IconName")
+        self.assertTrue(folder.startswith(self.desktop.folders.cache), folder)
+        for size in ("32x32", "128x128"):
+            self.assertEqual(read(os.path.join(folder, "hicolor", size, "apps", name + ".png")),
+                             read(os.path.join(ICONS, size + ".png")))
+        self.assertEqual(ask("IconPixmap"), [[32, 32, 32 * 32 * 4], [128, 128, 128 * 128 * 4]])
+
+        # A language change: the same item, with the menu and tooltip in Uyghur.
+        set_preferences(session, language="ug")
+        uyghur = {"direction": "rtl", "labels": ["ئېچىش", "چېكىنىش"]}
+        self.assertTrue(wait_until(lambda: self.tray.ask("menu", entry=entry) == uyghur),
+                        self.tray.ask("menu", entry=entry))
+        self.assertEqual(ask("ToolTip")["title"], "Varek Lumo")
+        self.assertEqual(self.tray.items(), [entry])
+        self.assertEqual(self.tray.ask("registrations"), registrations, "no second icon was made")
+
+        # Off takes the icon away and shows the window; on again puts one icon back.
+        set_preferences(session, tray=False)
+        self.tray.wait_for_items(0)
+        self.wait_for_visibility(session, "visible")
+        set_preferences(session, tray=True)
+        self.assertEqual(len(self.tray.wait_for_items(1)), 1)
+
+    def test_open_and_a_left_click_bring_the_hidden_window_back(self):
+        session = self.start()
+        set_preferences(session, language="en", tray=True)
+        [entry] = self.tray.wait_for_items(1)
+        for bring_back in (lambda: self.tray.ask("choose", entry=entry, label="Open"),
+                           lambda: self.tray.ask("activate", entry=entry)):
+            window, pid = self.own_window()
+            request_close(window)
+            self.wait_for_visibility(session, "hidden")
+            self.assertTrue(process_alive(pid))
+            self.assertEqual(self.tray.items(), [entry])
+            bring_back()
+            self.wait_for_visibility(session, "visible")
+
+    def test_quit_flushes_and_ends_the_program(self):
+        session = self.start()
+        set_preferences(session, language="en", tray=True)
+        [entry] = self.tray.wait_for_items(1)
+        pid = self.tray.ask("pid", entry=entry)
+        before = self.stats_seconds()
+        store_call(session, "store.getState().tick(5); done(true);")
+        self.tray.ask("choose", entry=entry, label="Quit")
+        self.assertTrue(wait_until(lambda: not process_alive(pid)), "the program ended")
+        self.assertEqual(self.stats_seconds(), before + 5)
+        self.tray.wait_for_items(0)
+
+
+class ClosingTheWindow(unittest.TestCase):
+    def test_closing_with_the_tray_on_off_and_without_a_tray(self):
+        cases = [
+            ("tray on: the window hides and the program goes on", True, True, False),
+            ("tray off: the program ends after the flush", True, False, True),
+            ("tray on but no tray on the desktop: the program ends after the flush", False, True, True),
+        ]
+        for name, with_tray, tray_on, ends in cases:
+            with self.subTest(name):
+                desktop = Desktop(with_tray=with_tray)
+                try:
+                    session = desktop.start()
+                    set_preferences(session, language="en", tray=tray_on)
+                    if with_tray and tray_on:
+                        desktop.tray.wait_for_items(1)
+                    windows = wait_until(lambda: own_windows(desktop.folders.data))
+                    self.assertTrue(windows)
+                    window, pid = windows[0]
+                    store_call(session, "store.getState().tick(5); done(true);")
+                    request_close(window)
+                    if ends:
+                        self.assertTrue(wait_until(lambda: not process_alive(pid)), "the program ended")
+                        db = sqlite3.connect(f"file:{desktop.app_db()}?mode=ro", uri=True)
+                        stats = json.loads(db.execute("SELECT value FROM settings WHERE key = 'stats'").fetchone()[0])
+                        db.close()
+                        self.assertEqual(sum(day["seconds"] for day in stats.values()), 5)
+                    else:
+                        self.assertTrue(wait_until(lambda: visibility(session) == "hidden"))
+                        time.sleep(0.5)  # a process about to end would be gone by now
+                        self.assertTrue(process_alive(pid))
+                        self.assertEqual(len(desktop.tray.items()), 1)
+                    session.close()
+                finally:
+                    desktop.close()
+
+
+class FailedWriteOnClose(TrayCase):
+    def test_a_failed_write_keeps_the_window_open_with_the_storage_error(self):
+        session = self.start()
+        set_preferences(session, language="en", tray=True)
+        self.tray.wait_for_items(1)
+        window, pid = self.own_window()
+        for tray_on in (True, False):
+            with self.subTest(tray=tray_on):
+                set_preferences(session, tray=tray_on)
+                self.tray.wait_for_items(1 if tray_on else 0)
+                # Another program holds the database's write lock: every write fails once its wait
+                # for the lock runs out. A real failure of SQLite's, for root as for anyone.
+                lock = sqlite3.connect(self.desktop.app_db(), timeout=30, isolation_level=None)
+                try:
+                    lock.execute("BEGIN EXCLUSIVE")
+                    store_call(session, "store.getState().tick(5); done(true);")
+                    request_close(window)
+                    toast = wait_until(lambda: session.run(
+                        "const t = document.querySelector('.toast.error'); arguments[0](t && t.innerText)"), timeout=40)
+                    self.assertIn(STORAGE_ERROR, toast or "")
+                    self.assertEqual(visibility(session), "visible")
+                    self.assertTrue(process_alive(pid))
+                    self.assertEqual(own_windows(self.desktop.folders.data), [(window, pid)])
+                finally:
+                    lock.execute("ROLLBACK")
+                    lock.close()
+                session.run("document.querySelector('.toast button').click(); arguments[0](true)")
+        # Once the database is free again, closing (tray off) saves and ends the program.
+        request_close(window)
+        self.assertTrue(wait_until(lambda: not process_alive(pid), timeout=40), "the program ended")
+        self.assertGreaterEqual(self.stats_seconds(), 10)
+
+
+if __name__ == "__main__":
+    unittest.main()
