@@ -87,6 +87,11 @@ class TrayIcon(TrayCase):
         self.assertEqual(self.tray.items(), [entry])
         self.assertEqual(self.tray.ask("registrations"), registrations, "no second icon was made")
 
+        # A panel that restarts forgets its icons: the icon registers again with the new one.
+        self.desktop.bus.stop_tray()
+        type(self).tray = self.desktop.tray = self.desktop.bus.start_tray()
+        self.assertEqual(self.tray.wait_for_items(1), [entry])
+
         # Off takes the icon away and shows the window; on again puts one icon back.
         set_preferences(session, tray=False)
         self.tray.wait_for_items(0)
