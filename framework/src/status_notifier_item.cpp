@@ -63,8 +63,12 @@ std::string take_message(GError* error, const char* fallback) {
   return message;
 }
 
+bool is_utf8(const std::string& text) {
+  return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+}
+
 std::string valid_utf8(const std::string& text) {
-  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  if (is_utf8(text)) return text;
   gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
   std::string out = valid;
   g_free(valid);
@@ -141,8 +145,10 @@ GVariant* on_item_property(GDBusConnection*, const gchar*, const gchar*, const g
   if (name == "Title") return g_variant_new_string(valid_utf8(o.title).c_str());
   if (name == "Status") return g_variant_new_string("Active");
   if (name == "WindowId") return g_variant_new_int32(0);
-  if (name == "IconThemePath") return g_variant_new_string(o.image ? o.image->theme_folder.c_str() : "");
-  if (name == "IconName") return g_variant_new_string(o.image ? o.image->name.c_str() : "");
+  // A folder whose name is not UTF-8 cannot travel on the bus; panels then take the pixels.
+  bool named = o.image && is_utf8(o.image->theme_folder.string()) && is_utf8(o.image->name);
+  if (name == "IconThemePath") return g_variant_new_string(named ? o.image->theme_folder.c_str() : "");
+  if (name == "IconName") return g_variant_new_string(named ? o.image->name.c_str() : "");
   if (name == "IconPixmap") return pixmaps(images);
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return pixmaps({});
   if (name == "OverlayIconName" || name == "AttentionIconName" || name == "AttentionMovieName") {
