@@ -60,11 +60,23 @@ desktop_e2e() {
   "$here/tests/desktop/run.sh" "$build/varek-reader" "$results/desktop-e2e.counts"
 }
 
+# A Release build as a packager would make it (C++ only: the web build does not depend on it),
+# with warnings as errors, so an optimiser's warning is caught here and not by a user.
+release_build() {
+  cmake -S "$here" -B "$here/build-release" -DCMAKE_BUILD_TYPE=Release -DVAREK_BUILD_WEB=OFF \
+    -DVAREK_WARNINGS_AS_ERRORS=ON >/dev/null &&
+    cmake --build "$here/build-release" -j"$(nproc)" >"$results/release-build.log" 2>&1
+  local status=$?
+  [ $status -eq 0 ] && echo "1 0" >"$results/release-build.counts" || { tail -n 40 "$results/release-build.log"; echo "0 1" >"$results/release-build.counts"; }
+  return $status
+}
+
 run_layer cxx cxx_units
 run_layer web-checks web_checks
 run_layer web-units web_units
 run_layer browser-e2e browser_e2e
 run_layer desktop-e2e desktop_e2e
+run_layer release-build release_build
 
 passed=0; failed=0
 for f in "$results"/*.counts; do

@@ -56,7 +56,10 @@ int main(int argc, char** argv) {
   if (fs::is_directory(root)) {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       if (!entry.is_regular_file()) continue;
-      files.emplace_back("/" + fs::relative(entry.path(), root).generic_string(), entry.path());
+      // Appended, not "/" + path: GCC 12 at -O3 warns falsely (-Wrestrict) on that operator+.
+      std::string key = "/";
+      key += fs::relative(entry.path(), root).generic_string();
+      files.emplace_back(std::move(key), entry.path());
     }
   }
   std::sort(files.begin(), files.end());

@@ -66,6 +66,23 @@ describe("Modal", () => {
     expect(onClose).toHaveBeenCalledTimes(4 * expected);
   });
 
+  it("answers every press: one whose key goes outside the content right after a handled one", () => {
+    const onClose = vi.fn();
+    render(
+      <Modal title="T" onClose={onClose}>
+        <input aria-label="Answer" />
+      </Modal>,
+    );
+    const dialog = screen.getByRole("dialog");
+    const escape = () => new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true });
+    // First press in a field of the dialog, the second (no time between them) with the focus on the
+    // page, where only the dialog's cancel tells of it.
+    screen.getByLabelText("Answer").dispatchEvent(escape());
+    document.body.dispatchEvent(escape());
+    dialog.dispatchEvent(new Event("cancel", { cancelable: true }));
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
   it("is open while mounted and closed when unmounted", () => {
     const { unmount } = render(<Modal title="T" onClose={() => {}} />);
     const dialog = screen.getByRole("dialog") as HTMLDialogElement;

@@ -42,8 +42,15 @@ export function Modal({ title, children, onClose, wide = false, xl = false, clas
   // The browser's own Escape close would unmount nothing; the caller decides. Refusing the key
   // itself keeps the browser from starting a close at all; the cancel covers an Escape pressed
   // while the focus is outside the dialog's content.
-  // A browser that still sends the cancel after a refused key asks only once per press.
+  // A browser that still sends the cancel after a refused key asks only once per press: the mark
+  // belongs to one press and every new key press clears it first (a timer that cleared it could run
+  // after the next press, which then went unanswered).
   const keyHandled = useRef(false);
+  useEffect(() => {
+    const newPress = () => (keyHandled.current = false);
+    window.addEventListener("keydown", newPress, true);
+    return () => window.removeEventListener("keydown", newPress, true);
+  }, []);
   const escape = () => {
     if (dismissible) onClose();
   };
@@ -51,7 +58,6 @@ export function Modal({ title, children, onClose, wide = false, xl = false, clas
     if (event.key !== "Escape" || event.isDefaultPrevented() || event.nativeEvent.isComposing) return;
     event.preventDefault();
     keyHandled.current = true;
-    setTimeout(() => (keyHandled.current = false), 0);
     escape();
   };
   const onCancel = (event: SyntheticEvent) => {
