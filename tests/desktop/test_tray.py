@@ -1,16 +1,15 @@
 # The tray icon on a private session bus with a stand-in tray of the test's own: one item that
-# registers with its tooltip, icon and menu (in the interface language), its Open item and a left
-# click bringing the hidden window back and Quit flushing and ending the program; closing the
-# window with the tray on, off, or with no tray on the desktop; and a write that fails keeping the
-# window open with the storage error.
+# registers with its tooltip, icon and menu (in the interface language); closing the window with
+# the tray on hides it, and Open or a left click bring it back; Quit flushes and ends the program;
+# a write that fails keeps the window open with the storage error, and with the tray off closing
+# ends the program after the flush; with no tray on the desktop closing ends it too.
 import json
 import os
 import sqlite3
-import time
 import unittest
 
-from tray_desktop import (Desktop, own_windows, preferences, process_alive, request_close, set_preferences,
-                          store_call, visibility, wait_until)
+from tray_desktop import (Desktop, own_windows, process_alive, request_close, set_preferences,
+                          store_call, visibility, wait_for_store, wait_until)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICONS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "web", "public", "icons")
@@ -57,9 +56,21 @@ class TrayCase(unittest.TestCase):
 
 
 class TrayIcon(TrayCase):
+    """One program instance for both tests: the tray on, in English."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.session = cls.desktop.start()
+        set_preferences(cls.session, language="en", tray=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+        super().tearDownClass()
+
     def test_one_item_with_tooltip_icon_and_menu_in_the_interface_language(self):
-        session = self.start()
-        set_preferences(session, language="en", tray=True)
+        session = self.session
         [entry] = self.tray.wait_for_items(1)
         registrations = self.tray.ask("registrations")
         ask = lambda name: self.tray.ask("property", entry=entry, name=name)  # noqa: E731
@@ -96,12 +107,11 @@ class TrayIcon(TrayCase):
         set_preferences(session, tray=False)
         self.tray.wait_for_items(0)
         self.wait_for_visibility(session, "visible")
-        set_preferences(session, tray=True)
+        set_preferences(session, language="en", tray=True)
         self.assertEqual(len(self.tray.wait_for_items(1)), 1)
 
     def test_open_and_a_left_click_bring_the_hidden_window_back(self):
-        session = self.start()
-        set_preferences(session, language="en", tray=True)
+        session = self.session
         [entry] = self.tray.wait_for_items(1)
         for bring_back in (lambda: self.tray.ask("choose", entry=entry, label="Open"),
                            lambda: self.tray.ask("activate", entry=entry)):
@@ -113,6 +123,9 @@ class TrayIcon(TrayCase):
             bring_back()
             self.wait_for_visibility(session, "visible")
 
+
+
+class TrayQuit(TrayCase):
     def test_quit_flushes_and_ends_the_program(self):
         session = self.start()
         set_preferences(session, language="en", tray=True)
@@ -126,73 +139,59 @@ class TrayIcon(TrayCase):
         self.tray.wait_for_items(0)
 
 
-class ClosingTheWindow(unittest.TestCase):
-    def test_closing_with_the_tray_on_off_and_without_a_tray(self):
-        cases = [
-            ("tray on: the window hides and the program goes on", True, True, False),
-            ("tray off: the program ends after the flush", True, False, True),
-            ("tray on but no tray on the desktop: the program ends after the flush", False, True, True),
-        ]
-        for name, with_tray, tray_on, ends in cases:
-            with self.subTest(name):
-                desktop = Desktop(with_tray=with_tray)
-                try:
-                    session = desktop.start()
-                    set_preferences(session, language="en", tray=tray_on)
-                    if with_tray and tray_on:
-                        desktop.tray.wait_for_items(1)
-                    windows = wait_until(lambda: own_windows(desktop.folders.data))
-                    self.assertTrue(windows)
-                    window, pid = windows[0]
-                    store_call(session, "store.getState().tick(5); done(true);")
-                    request_close(window)
-                    if ends:
-                        self.assertTrue(wait_until(lambda: not process_alive(pid)), "the program ended")
-                        db = sqlite3.connect(f"file:{desktop.app_db()}?mode=ro", uri=True)
-                        stats = json.loads(db.execute("SELECT value FROM settings WHERE key = 'stats'").fetchone()[0])
-                        db.close()
-                        self.assertEqual(sum(day["seconds"] for day in stats.values()), 5)
-                    else:
-                        self.assertTrue(wait_until(lambda: visibility(session) == "hidden"))
-                        time.sleep(0.5)  # a process about to end would be gone by now
-                        self.assertTrue(process_alive(pid))
-                        self.assertEqual(len(desktop.tray.items()), 1)
-                    session.close()
-                finally:
-                    desktop.close()
-
-
-class FailedWriteOnClose(TrayCase):
-    def test_a_failed_write_keeps_the_window_open_with_the_storage_error(self):
+class FailedWriteAndTrayOff(TrayCase):
+    def test_a_failed_write_keeps_the_window_open_and_with_the_tray_off_closing_ends(self):
         session = self.start()
         set_preferences(session, language="en", tray=True)
         self.tray.wait_for_items(1)
         window, pid = self.own_window()
-        for tray_on in (True, False):
-            with self.subTest(tray=tray_on):
-                set_preferences(session, tray=tray_on)
-                self.tray.wait_for_items(1 if tray_on else 0)
-                # Another program holds the database's write lock: every write fails once its wait
-                # for the lock runs out. A real failure of SQLite's, for root as for anyone.
-                lock = sqlite3.connect(self.desktop.app_db(), timeout=30, isolation_level=None)
-                try:
-                    lock.execute("BEGIN EXCLUSIVE")
-                    store_call(session, "store.getState().tick(5); done(true);")
-                    request_close(window)
-                    toast = wait_until(lambda: session.run(
-                        "const t = document.querySelector('.toast.error'); arguments[0](t && t.innerText)"), timeout=40)
-                    self.assertIn(STORAGE_ERROR, toast or "")
-                    self.assertEqual(visibility(session), "visible")
-                    self.assertTrue(process_alive(pid))
-                    self.assertEqual(own_windows(self.desktop.folders.data), [(window, pid)])
-                finally:
-                    lock.execute("ROLLBACK")
-                    lock.close()
-                session.run("document.querySelector('.toast button').click(); arguments[0](true)")
-        # Once the database is free again, closing (tray off) saves and ends the program.
+        # Another program holds the database's write lock: every write fails once its wait for the
+        # lock runs out. A real failure of SQLite's, for root as for anyone.
+        lock = sqlite3.connect(self.desktop.app_db(), timeout=30, isolation_level=None)
+        try:
+            lock.execute("BEGIN EXCLUSIVE")
+            store_call(session, "store.getState().tick(5); done(true);")
+            request_close(window)
+            toast = wait_until(lambda: session.run(
+                "const t = document.querySelector('.toast.error'); arguments[0](t && t.innerText)"), timeout=40)
+            self.assertIn(STORAGE_ERROR, toast or "")
+            self.assertEqual(visibility(session), "visible")
+            self.assertEqual(own_windows(self.desktop.folders.data), [(window, pid)])
+        finally:
+            lock.execute("ROLLBACK")
+            lock.close()
+
+        # With the database free again and the tray off, closing saves and ends the program.
+        set_preferences(session, tray=False)
+        self.tray.wait_for_items(0)
+        store_call(session, "store.getState().tick(5); done(true);")
         request_close(window)
         self.assertTrue(wait_until(lambda: not process_alive(pid), timeout=40), "the program ended")
-        self.assertGreaterEqual(self.stats_seconds(), 10)
+        self.assertEqual(self.stats_seconds(), 10)
+
+
+class NoTrayOnTheDesktop(TrayCase):
+    with_tray = False
+
+    def test_the_tray_cannot_be_switched_on_and_closing_ends_the_program(self):
+        session = self.start()
+        set_preferences(session, language="en", tray=True)
+        answer = session.invoke("plugin:tray|new", {"options": {"id": "varek-tray", "tooltip": "Varek Desk"}})
+        self.assertEqual(answer, {"error": "No tray is available on this desktop: "
+                                           "there is no StatusNotifierWatcher on the session bus"})
+        window, pid = self.own_window()
+        store_call(session, "store.getState().tick(5); done(true);")
+        request_close(window)
+        self.assertTrue(wait_until(lambda: not process_alive(pid)), "the program ended")
+        self.assertEqual(self.stats_seconds(), 5)
+        session.close()
+
+        # A start with --minimized (as at login) shows the window once the library has loaded,
+        # since no tray icon could bring it back.
+        session = self.start(["--minimized"])
+        wait_for_store(session)
+        self.wait_for_visibility(session, "visible")
+        self.assertTrue(own_windows(self.desktop.folders.data))
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ const listeners = new Map<string, (payload: unknown) => void>();
 let failPuts: boolean | "hold" = false;
 let heldPut: ((failure: string) => void) | null = null;
 
-beforeAll(() => {
+beforeAll(async () => {
   window.__VAREK__ = {
     isDesktopHost: true,
     invoke: async (name) => {
@@ -29,6 +29,8 @@ beforeAll(() => {
       return () => listeners.delete(event);
     },
   };
+  // Loaded once here, with the bridge in place: the shell and the window module it loads on demand.
+  await Promise.all([import("./App"), import("../store"), import("../i18n/i18n"), import("../currentWindow")]);
 });
 afterAll(() => {
   delete window.__VAREK__;
