@@ -124,15 +124,21 @@ Result<std::string> autostart_entry_text(const std::string& name, const std::fil
                                          const std::vector<std::string>& arguments) {
   if (!program.is_absolute()) return make_error("the program path is not absolute: " + program.string());
   std::string exec = desktop_exec_argument(program.string());
-  for (const auto& argument : arguments) exec += " " + desktop_exec_argument(argument);
+  for (const auto& argument : arguments) {
+    exec += ' ';
+    exec += desktop_exec_argument(argument);
+  }
   if (!is_utf8(exec) || !is_utf8(name)) {
     return make_error("a desktop entry holds only UTF-8 text, and the program path is not: " + program.string());
   }
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
   text += "Version=1.5\n";
-  text += "Name=" + string_value(name) + "\n";
-  text += "Exec=" + string_value(exec) + "\n";
+  text += "Name=";
+  text += string_value(name);
+  text += "\nExec=";
+  text += string_value(exec);
+  text += "\n";
   text += "Terminal=false\n";
   text += "X-GNOME-Autostart-enabled=true\n";
   return text;

@@ -8,7 +8,8 @@ import os
 import sqlite3
 import unittest
 
-from tray_desktop import (Desktop, own_windows, process_alive, request_close, set_preferences,
+import fixtures
+from tray_desktop import (Desktop, autostart_call, own_windows, process_alive, request_close, set_preferences,
                           store_call, visibility, wait_for_store, wait_until)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -56,7 +57,7 @@ class TrayCase(unittest.TestCase):
 
 
 class TrayIcon(TrayCase):
-    """One program instance for both tests: the tray on, in English."""
+    """One program instance for all three tests, the tray on, in English; the last one ends it."""
 
     @classmethod
     def setUpClass(cls):
@@ -69,7 +70,19 @@ class TrayIcon(TrayCase):
         cls.session.close()
         super().tearDownClass()
 
-    def test_one_item_with_tooltip_icon_and_menu_in_the_interface_language(self):
+    def test_autostart_entry_names_this_program(self):
+        entry = self.desktop.folders.autostart_entry
+        program = os.path.realpath(fixtures.BINARY)
+        self.assertEqual(autostart_call(self.session, "isAutostartEnabled"), {"ok": False})
+        self.assertEqual(autostart_call(self.session, "setAutostart", True), {"ok": None})
+        self.assertEqual(self.tray.ask("desktop_entry", path=entry),
+                         {"argv": [program, "--minimized"], "hidden": False, "name": "Varek Lumo", "type": "Application"})
+        self.assertEqual(autostart_call(self.session, "isAutostartEnabled"), {"ok": True})
+        self.assertEqual(autostart_call(self.session, "setAutostart", False), {"ok": None})
+        self.assertFalse(os.path.exists(entry))
+        self.assertEqual(autostart_call(self.session, "isAutostartEnabled"), {"ok": False})
+
+    def test_icon_with_its_tooltip_and_menu_in_the_interface_language(self):
         session = self.session
         [entry] = self.tray.wait_for_items(1)
         registrations = self.tray.ask("registrations")
@@ -110,7 +123,7 @@ class TrayIcon(TrayCase):
         set_preferences(session, language="en", tray=True)
         self.assertEqual(len(self.tray.wait_for_items(1)), 1)
 
-    def test_open_and_a_left_click_bring_the_hidden_window_back(self):
+    def test_the_window_hides_comes_back_and_quit_ends_the_program(self):
         session = self.session
         [entry] = self.tray.wait_for_items(1)
         for bring_back in (lambda: self.tray.ask("choose", entry=entry, label="Open"),
@@ -123,13 +136,8 @@ class TrayIcon(TrayCase):
             bring_back()
             self.wait_for_visibility(session, "visible")
 
-
-
-class TrayQuit(TrayCase):
-    def test_quit_flushes_and_ends_the_program(self):
-        session = self.start()
-        set_preferences(session, language="en", tray=True)
-        [entry] = self.tray.wait_for_items(1)
+        # Quit: the change just made is saved, and the program ends.
+        [entry] = self.tray.items()
         pid = self.tray.ask("pid", entry=entry)
         before = self.stats_seconds()
         store_call(session, "store.getState().tick(5); done(true);")

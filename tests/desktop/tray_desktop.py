@@ -258,3 +258,19 @@ def set_preferences(session, **patch):
 
 def visibility(session):
     return session.run("arguments[0](document.visibilityState)")
+
+
+# The page's start-at-login module, bundled once, runs one call; its value or error text comes back.
+AUTOSTART_CALL = """
+  const [name, args, done] = arguments;
+  window.__pageModules.autostart[name](...args).then(
+    (value) => done({ ok: value === undefined ? null : value }),
+    (error) => done({ error: String(error && error.message !== undefined ? error.message : error) }));
+"""
+
+
+def autostart_call(session, name, *args):
+    if not session.run("arguments[0](!!(window.__pageModules && window.__pageModules.autostart))"):
+        script = fixtures.page_modules_script(autostart="desktop/tray/autostart.ts")
+        session.run(script + "\n;arguments[arguments.length - 1](true);")
+    return session.run(AUTOSTART_CALL, name, list(args))
