@@ -1,11 +1,12 @@
 // Builds the web interface into dist/, which the host packs into its executable.
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { cardFonts } from "./cardFontAssets.js";
 import { shippedFonts } from "./fontAssets.js";
 import { pdfAssets } from "./pdfAssets.js";
 
 export default defineConfig({
-  plugins: [react(), shippedFonts(), pdfAssets()],
+  plugins: [react(), shippedFonts(), cardFonts(), pdfAssets()],
   base: "/",
   publicDir: "public",
   build: {

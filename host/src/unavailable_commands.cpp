@@ -9,7 +9,6 @@ Error unavailable(const char* name) {
 }
 }  // namespace
 
-Result<void> clipboard_image(ClipboardState&, const Bytes&) { return unavailable("clipboard_image"); }
 Result<bool> show_rtl_notification(const framework::AppHandle&, const std::string&, const std::string&,
                                    const std::optional<std::string>&) {
   return unavailable("show_rtl_notification");

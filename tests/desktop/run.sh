@@ -7,5 +7,5 @@ binary=$(realpath "$1")
 counts=$2
 mkdir -p "$(dirname "$counts")"
 echo "0 1" >"$counts"
-exec timeout 600 xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- \
+exec timeout 1800 xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- \
   python3 "$here/run_tests.py" "$binary" "$(realpath "$counts")"

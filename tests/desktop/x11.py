@@ -76,3 +76,45 @@ def press_return(title):
     x.XSync(display, 0)
     x.XCloseDisplay(display)
     return True
+
+
+def type_into(title, text, select_all=True):
+    """Focuses the first mapped window with this title and types ASCII text there (XTest), after
+    Ctrl+A when select_all; then Return."""
+    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+    x.XKeycodeToKeysym.restype = ctypes.c_ulong
+    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    ids = window_ids(title)
+    if not ids:
+        return False
+    display = x.XOpenDisplay(None)
+    x.XSetInputFocus(display, ids[0], 2, 0)  # RevertToParent, CurrentTime
+    x.XSync(display, 0)
+
+    def key(keysym, *modifiers):
+        codes = [x.XKeysymToKeycode(display, m) for m in modifiers] + [x.XKeysymToKeycode(display, keysym)]
+        for code in codes:
+            xtst.XTestFakeKeyEvent(display, code, 1, 0)
+        for code in reversed(codes):
+            xtst.XTestFakeKeyEvent(display, code, 0, 0)
+        x.XSync(display, 0)
+
+    shift, control = 0xFFE1, 0xFFE3  # XK_Shift_L, XK_Control_L
+    if select_all:
+        key(ord("a"), control)
+    for character in text:
+        keysym = ord(character)  # printable ASCII keysyms are their code points
+        code = x.XKeysymToKeycode(display, keysym)
+        key(keysym, *([] if x.XKeycodeToKeysym(display, code, 0) == keysym else [shift]))
+    key(0xFF0D)  # XK_Return
+    x.XCloseDisplay(display)
+    return True

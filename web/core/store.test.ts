@@ -258,7 +258,7 @@ describe("write queue and flush", () => {
   it("leaves the error flag as it was when nothing is dirty", async () => {
     const t = await loaded();
     const restore = t.storage.failWhen(() => true);
-    t.state().saveDesign({ id: "d" });
+    t.state().saveDesign({ id: "d" } as Design);
     await t.state().flush();
     restore();
     expect(t.state().persistenceError).toBe(true);
@@ -425,8 +425,8 @@ describe("setActive", () => {
 describe("designs and words", () => {
   it("puts a saved design first, replacing the one with its id, and writes the whole list", async () => {
     const t = await loaded();
-    for (const id of ["a", "b"]) t.state().saveDesign({ id, v: 1 });
-    t.state().saveDesign({ id: "a", v: 2 });
+    for (const id of ["a", "b"]) t.state().saveDesign({ id, v: 1 } as unknown as Design);
+    t.state().saveDesign({ id: "a", v: 2 } as unknown as Design);
     t.state().removeDesign("b");
     await t.state().flush();
     expect(t.state().designs).toEqual([{ id: "a", v: 2 }]);

@@ -5,13 +5,20 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { FocusTimer } from "../habits/timer/FocusTimer";
+import { AddWordDialog } from "../habits/words/AddWordDialog";
+import { WordBookDialog } from "../habits/words/WordBookDialog";
+import { wordsSlot } from "../habits/words/wordsSlot";
 import { AddShelfDialog } from "../library/AddShelfDialog";
 import { EditBookDialog } from "../library/EditBookDialog";
 import { importSlot } from "../library/import";
 import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
+import { NoteDialog } from "../reader/notes/NoteDialog";
+import { SelectionMenu } from "../reader/selection/SelectionMenu";
 import { ShellReaderView } from "./readerSlot";
+import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
 import { traySlot } from "./tray/traySlot";
 
 const slots: ShellSlots = {
@@ -23,6 +30,16 @@ const slots: ShellSlots = {
   RemoveBookDialog,
   ReaderView: ShellReaderView,
   tray: traySlot,
+  FocusTimer,
+  words: wordsSlot,
+  AddWordDialog,
+  WordBookDialog,
+  designs: designsSlot,
+  DesignerDialog,
+  DesignsDialog,
+  DesignAddedDialog,
+  SelectionMenu,
+  NoteDialog,
 };
 
 startShell(slots);

@@ -1,11 +1,11 @@
 // The reader as the shell mounts it: the shell's reader props handed to the reader view, with the
-// flows the shell does not offer yet (snapshots, the selection menu, quote cards) left silent.
+// flows the shell does not offer yet (snapshots) left silent.
 import type { ReaderViewProps as ShellReaderProps } from "../core/shell/slots";
 import type { OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
 import { ReaderView, type ReaderViewProps } from "../reader/ReaderView";
 
-type ShellExtras = Partial<Pick<ReaderViewProps, "onCapture" | "onSelect" | "onQuote">>;
+type ShellExtras = Partial<Pick<ReaderViewProps, "onCapture" | "onSelect">>;
 
 const ignore = () => {};
 
@@ -17,7 +17,6 @@ export function ShellReaderView(props: ShellReaderProps & ShellExtras) {
       outline={props.outline as OutlineEntry[]}
       onCapture={props.onCapture ?? ignore}
       onSelect={props.onSelect ?? ignore}
-      onQuote={props.onQuote ?? ignore}
     />
   );
 }

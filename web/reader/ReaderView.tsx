@@ -7,7 +7,7 @@ import { useTranslation } from "react-i18next";
 import { Crop, X } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
 import { clampPage } from "../core/progress";
-import { toggleBookmark, type Book, type PageRect, type ReadingMode } from "../core/records";
+import type { Book, PageRect, ReadingMode } from "../core/records";
 import { useAppStore } from "../core/store";
 import type { OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
@@ -26,6 +26,9 @@ import { ReaderHeading } from "./ReaderHeading";
 import { ReaderToolbar } from "./ReaderToolbar";
 import { SidePanelFrame, togglePanel, type SidePanel } from "./SidePanelFrame";
 import { TextPageSlot } from "./TextPageSlot";
+import { BookmarksPanel } from "./bookmarks/BookmarksPanel";
+import { toggleBookmarkAt } from "./bookmarks/bookmarkToggle";
+import { NotesPanel } from "./notes/NotesPanel";
 
 export interface ReaderViewProps {
   book: Book;
@@ -39,7 +42,8 @@ export interface ReaderViewProps {
   onCapture(page: number, rect?: PageRect): void;
   onSelect(page: number, text: string, rects: PageRect[]): void;
   onFocus(): void;
-  onQuote(text: string): void;
+  /** Opens the designer on a quote of the text; absent while there is no designer. */
+  onQuote?: (text: string) => void;
   onTimer(): void;
 }
 
@@ -75,7 +79,6 @@ export function ReaderView(props: ReaderViewProps) {
   const book =
     useAppStore(useShallow((state) => withoutOffset(state.books.find((b) => b.id === props.book.id)))) ?? withoutOffset(props.book)!;
   const setProgress = useAppStore((state) => state.setProgress);
-  const updateBook = useAppStore((state) => state.updateBook);
   const readingWidth = useAppStore((state) => state.preferences.reading?.width);
   const bookId = book.id;
   const { mode, fit, zoom } = book;
@@ -344,10 +347,7 @@ export function ReaderView(props: ReaderViewProps) {
   const onPageCapture = useCallback((at: number, rect: PageRect) => latest.current.onCapture(at, rect), []);
 
   const bookmarked = isPageBookmarked(book.bookmarks, page);
-  const onBookmark = () => {
-    const label = t("pageOf", { page, total: book.pageCount });
-    updateBook(bookId, { bookmarks: toggleBookmark(book.bookmarks, page, label) });
-  };
+  const onBookmark = () => toggleBookmarkAt(bookId, page);
 
   const onFit = (choice: FitChoice) => {
     const patch = fitChoicePatch(choice);
@@ -492,7 +492,12 @@ export function ReaderView(props: ReaderViewProps) {
         <div ref={viewportRef} className="pdf-viewport" dir="ltr" onScroll={syncProgressFromScroll}>
           {stage}
         </div>
-        {panel && <SidePanelFrame panel={panel} onClose={() => setPanel(null)} />}
+        {panel && (
+          <SidePanelFrame panel={panel} onClose={() => setPanel(null)}>
+            {panel === "bookmarks" && <BookmarksPanel bookId={bookId} onGoTo={goToPage} />}
+            {panel === "notes" && <NotesPanel bookId={bookId} onGoTo={goToPage} onMakeCard={props.onQuote} />}
+          </SidePanelFrame>
+        )}
       </div>
     </section>
   );

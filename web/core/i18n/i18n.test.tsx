@@ -15,8 +15,8 @@ afterEach(async () => {
 });
 
 describe("tables", () => {
-  it("hold the 397 keys of the interface", () => {
-    expect(enKeys).toHaveLength(397);
+  it("hold the 398 keys of the interface", () => {
+    expect(enKeys).toHaveLength(398);
   });
 
   it.each(languages)("%s has exactly the English keys, each a non-empty text", (language) => {

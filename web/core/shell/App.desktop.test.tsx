@@ -4,44 +4,51 @@
 // hides it (tray on with its icon); a failed flush keeps it open with the storage error. The tray
 // effect hands the tray slot the choice and the texts of the current language.
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, afterEach, describe, expect, it, vi } from "vitest";
 import type { TraySlot, TraySyncRequest } from "./slots";
 
-const invoked: string[] = [];
-const listeners = new Map<string, (payload: unknown) => void>();
-let failPuts: boolean | "hold" = false;
-let heldPut: ((failure: string) => void) | null = null;
-
-beforeAll(async () => {
+// The host's bridge is in place before the modules below read it at load, and the modules load
+// while the file is collected: their import time (seconds on a busy machine) is not a test's.
+const host = vi.hoisted(() => {
+  const state = {
+    invoked: [] as string[],
+    listeners: new Map<string, (payload: unknown) => void>(),
+    failPuts: false as boolean | "hold",
+    heldPut: null as ((failure: string) => void) | null,
+  };
   window.__VAREK__ = {
     isDesktopHost: true,
-    invoke: async (name) => {
-      invoked.push(name);
-      if (name === "store_put" && heldPut === null && failPuts === "hold") {
+    invoke: async (name: string) => {
+      state.invoked.push(name);
+      if (name === "store_put" && state.heldPut === null && state.failPuts === "hold") {
         // The first put hangs until the test lets it fail, as a write waiting on a locked database.
-        await new Promise<void>((_resolve, reject) => (heldPut = (failure) => reject(new Error(failure))));
+        await new Promise<void>((_resolve, reject) => (state.heldPut = (failure) => reject(new Error(failure))));
       }
-      if (name === "store_put" && failPuts) throw new Error("disk I/O error");
+      if (name === "store_put" && state.failPuts) throw new Error("disk I/O error");
       return null;
     },
-    listen: async (event, handler) => {
-      listeners.set(event, handler);
-      return () => listeners.delete(event);
+    listen: async (event: string, handler: (payload: unknown) => void) => {
+      state.listeners.set(event, handler);
+      return () => state.listeners.delete(event);
     },
   };
-  // Loaded once here, with the bridge in place: the shell and the window module it loads on demand.
-  await Promise.all([import("./App"), import("../store"), import("../i18n/i18n"), import("../currentWindow")]);
+  return state;
 });
+
+import { i18n } from "../i18n/i18n";
+import { useAppStore } from "../store";
+import "../currentWindow"; // the window module the shell loads on demand
+import { App } from "./App";
+
+const { invoked, listeners } = host;
+const synced: TraySyncRequest[] = [];
+// A failed test must not leave its shell mounted for the next one.
+afterEach(cleanup);
 afterAll(() => {
   delete window.__VAREK__;
 });
 
-const synced: TraySyncRequest[] = [];
-
 async function renderInHost(tray: boolean, iconInPlace = tray) {
-  const { App } = await import("./App");
-  const { useAppStore } = await import("../store");
-  const { i18n } = await import("../i18n/i18n");
   await i18n.changeLanguage("en");
   useAppStore.setState({
     ready: true,
@@ -61,7 +68,7 @@ describe("close request in the desktop host", () => {
     ["tray on without an icon in place destroys it, leaving no way back hidden", true, false, "plugin:window|destroy"],
   ])("%s after the flush", async (_name, tray, iconInPlace, command) => {
     invoked.length = 0;
-    failPuts = false;
+    host.failPuts = false;
     const { close, useAppStore } = await renderInHost(tray, iconInPlace);
     useAppStore.getState().tick(5);
     await act(async () => close(null));
@@ -73,7 +80,7 @@ describe("close request in the desktop host", () => {
 
   it("keeps the window open with the storage error when the flush fails", async () => {
     invoked.length = 0;
-    failPuts = true;
+    host.failPuts = true;
     const { close, useAppStore } = await renderInHost(false);
     useAppStore.getState().tick(5);
     await act(async () => close(null));
@@ -83,10 +90,31 @@ describe("close request in the desktop host", () => {
     cleanup();
   });
 
+  it("keeps the window open when the flush under way at the close fails after it", async () => {
+    invoked.length = 0;
+    host.failPuts = "hold";
+    host.heldPut = null;
+    const { close, useAppStore } = await renderInHost(false);
+    useAppStore.getState().tick(5);
+    // The periodic flush takes the statistics with it and waits on the host...
+    const periodic = useAppStore.getState().flush().catch(() => "failed");
+    await waitFor(() => expect(host.heldPut).not.toBeNull());
+    // ...when the close comes: its own flush finds nothing left to write.
+    const closing = Promise.resolve(close(null));
+    host.heldPut!("database is locked");
+    expect(await periodic).toBe("failed");
+    await act(async () => void (await closing));
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(invoked.filter((name) => name.startsWith("plugin:window"))).toEqual([]);
+    expect(invoked.filter((name) => name === "store_put")).toHaveLength(2);
+    expect(screen.getByRole("alert").textContent).toContain("Could not save your data.");
+    cleanup();
+    host.failPuts = false;
+  });
+
   it("hands the tray its choice and texts once ready, and again in a new language", async () => {
     synced.length = 0;
-    const { useAppStore } = await renderInHost(true);
-    const { i18n } = await import("../i18n/i18n");
+    await renderInHost(true);
     await waitFor(() => expect(synced).toHaveLength(1));
     expect(synced[0]).toMatchObject({ tray: true, open: "Open", quit: "Quit", tooltip: "Varek Desk" });
     await act(async () => void (await i18n.changeLanguage("ug")));
@@ -96,27 +124,5 @@ describe("close request in the desktop host", () => {
     await waitFor(() => expect(synced).toHaveLength(3));
     expect(synced[2].tray).toBe(false);
     cleanup();
-  });
-
-  it("keeps the window open when the flush under way at the close fails after it", async () => {
-    invoked.length = 0;
-    failPuts = "hold";
-    heldPut = null;
-    const { close, useAppStore } = await renderInHost(false);
-    useAppStore.getState().tick(5);
-    // The periodic flush takes the statistics with it and waits on the host...
-    const periodic = useAppStore.getState().flush().catch(() => "failed");
-    await waitFor(() => expect(heldPut).not.toBeNull());
-    // ...when the close comes: its own flush finds nothing left to write.
-    const closing = Promise.resolve(close(null));
-    heldPut!("database is locked");
-    expect(await periodic).toBe("failed");
-    await act(async () => void (await closing));
-    await act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
-    expect(invoked.filter((name) => name.startsWith("plugin:window"))).toEqual([]);
-    expect(invoked.filter((name) => name === "store_put")).toHaveLength(2);
-    expect(screen.getByRole("alert").textContent).toContain("Could not save your data.");
-    cleanup();
-    failPuts = false;
   });
 });

@@ -14,6 +14,7 @@ import { carriesFiles, createDropTracker } from "./fileDrop";
 import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles } from "./filePickers";
 import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
+import { useSelectionFlow } from "./selectionFlow";
 import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book, Design } from "../records";
 import type { LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
@@ -60,6 +61,8 @@ export function App({ slots = {} }: AppProps) {
   const [addingShelf, setAddingShelf] = useState(false);
   const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
   const [designerDesign, setDesignerDesign] = useState<Design | null>(null);
+  const [addedDesign, setAddedDesign] = useState<Design | null>(null);
+  const selection = useSelectionFlow({ slots, activeId, onDesignAdded: setAddedDesign });
 
   const importInput = useRef<HTMLInputElement>(null);
   const restoreInput = useRef<HTMLInputElement>(null);
@@ -219,6 +222,10 @@ export function App({ slots = {} }: AppProps) {
     StatisticsDialog,
     DesignsDialog,
     DesignerDialog,
+    DesignAddedDialog,
+    AddWordDialog,
+    SelectionMenu,
+    NoteDialog,
     WordBookDialog,
     FocusTimer,
     UpdatePrompt,
@@ -245,6 +252,12 @@ export function App({ slots = {} }: AppProps) {
         showSearch={showSearch}
         onSearch={setShowSearch}
         onArea={setArea}
+        onSelect={selection.openSelectionMenu}
+        onQuote={
+          slots.designs && DesignerDialog
+            ? (text) => setDesignerDesign(slots.designs!.makeDesign(text, activeBook.title, activeBook.author))
+            : undefined
+        }
         onFocus={() => setFocusMode((on) => !on)}
         onTimer={() => open("focusTimer")}
       />
@@ -360,7 +373,7 @@ export function App({ slots = {} }: AppProps) {
           onCreate={() => {
             close("designs");
             const design = slots.designs?.makeDesign("", "", "");
-            if (design) setDesignerDesign(design);
+            if (design) setDesignerDesign({ ...design, showSource: false });
           }}
           onOpen={(design) => {
             close("designs");
@@ -369,7 +382,48 @@ export function App({ slots = {} }: AppProps) {
         />
       )}
       {WordBookDialog && dialogs.wordBook && <WordBookDialog onClose={() => close("wordBook")} />}
-      {StatisticsDialog && dialogs.statistics && <StatisticsDialog onClose={() => close("statistics")} />}
+      {DesignAddedDialog && addedDesign && (
+        <DesignAddedDialog
+          design={addedDesign}
+          notify={showToast}
+          onOpen={setDesignerDesign}
+          onClose={() => setAddedDesign(null)}
+        />
+      )}
+      {SelectionMenu && selection.selection?.mode === "menu" && activeBook && (
+        <SelectionMenu
+          x={selection.selection.x}
+          top={selection.selection.top}
+          bottom={selection.selection.bottom}
+          actions={selection.actions}
+          onAction={selection.runSelectionAction}
+          onClose={selection.forgetSelection}
+        />
+      )}
+      {AddWordDialog && selection.selection?.mode === "word" && activeBook && (
+        <AddWordDialog
+          text={selection.selection.text}
+          context={selection.selection.context}
+          bookTitle={activeBook.title}
+          page={selection.selection.page}
+          notify={showToast}
+          onClose={selection.closeSelection}
+        />
+      )}
+      {StatisticsDialog && dialogs.statistics && (
+        <StatisticsDialog
+          onClose={() => close("statistics")}
+          onSummary={
+            slots.designs?.yearSummaryDesign
+              ? () => {
+                  close("statistics");
+                  const design = slotsRef.current.designs?.yearSummaryDesign?.();
+                  if (design) setDesignerDesign(design);
+                }
+              : undefined
+          }
+        />
+      )}
       {PasswordDialog && passwordPrompt && (
         <PasswordDialog
           key={passwordPrompt.serial}
@@ -394,6 +448,17 @@ export function App({ slots = {} }: AppProps) {
       {AddShelfDialog && addingShelf && <AddShelfDialog onClose={() => setAddingShelf(false)} />}
       {RemoveBookDialog && bookToRemove && (
         <RemoveBookDialog book={bookToRemove} notify={showToast} onClose={() => setBookToRemove(null)} />
+      )}
+      {NoteDialog && selection.selection?.mode === "note" && activeBook && (
+        <NoteDialog
+          text={selection.selection.text}
+          note={selection.pending.note}
+          color={selection.pending.color}
+          onNote={selection.setNote}
+          onColor={selection.setColor}
+          onSave={selection.saveNote}
+          onClose={selection.closeSelection}
+        />
       )}
     </div>
   );

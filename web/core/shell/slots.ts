@@ -2,7 +2,7 @@
 // pipeline, dialogs, habits). The entry script fills what exists; the shell draws nothing for the rest.
 import type { ComponentType } from "react";
 import type { TextKey } from "../i18n/i18n";
-import type { Book, Design, Stats } from "../records";
+import type { Book, Design, HighlightColor, PageRect, Stats } from "../records";
 import type { ShellWindow } from "./closeRequest";
 
 /** What an opened book hands to the reader: a PDF document or the pages of a converted one. */
@@ -50,7 +50,11 @@ export interface ReaderViewProps {
   showSearch: boolean;
   onSearch(open: boolean): void;
   onArea(on: boolean): void;
+  /** A text selection on a page (rectangles empty on converted pages). */
+  onSelect(page: number, text: string, rects: PageRect[]): void;
   onFocus(): void;
+  /** Opens the designer on a quote of the text; absent while there is no designer. */
+  onQuote?: (text: string) => void;
   onTimer(): void;
 }
 
@@ -102,6 +106,31 @@ export interface DesignAddedDialogProps extends DialogProps {
   /** Open the designer on the design (the dialog closes itself through onClose as well). */
   onOpen(design: Design): void;
   notify: Notify;
+}
+
+/** What the selection menu's buttons do. */
+export type SelectionAction = "save" | "copy" | "design" | "word";
+
+/** The menu over a text selection, placed from the selection's box in window coordinates. */
+export interface SelectionMenuProps {
+  x: number;
+  top: number;
+  bottom: number;
+  /** The buttons to offer, in their order. */
+  actions: readonly SelectionAction[];
+  onAction(action: SelectionAction): void;
+  /** Forgets the selection state and leaves the document's selection in place. */
+  onClose(): void;
+}
+
+/** The note dialog over a selection; the note and its colour are the shell's pending note. */
+export interface NoteDialogProps extends DialogProps {
+  text: string;
+  note: string;
+  color: HighlightColor;
+  onNote(note: string): void;
+  onColor(color: HighlightColor): void;
+  onSave(): void;
 }
 
 /** The word book's add dialog, opened from the selection menu. */
@@ -202,6 +231,8 @@ export interface ShellSlots {
   DesignerDialog?: ComponentType<DesignerDialogProps>;
   DesignAddedDialog?: ComponentType<DesignAddedDialogProps>;
   AddWordDialog?: ComponentType<AddWordDialogProps>;
+  SelectionMenu?: ComponentType<SelectionMenuProps>;
+  NoteDialog?: ComponentType<NoteDialogProps>;
   WordBookDialog?: ComponentType<DialogProps>;
   FocusTimer?: ComponentType<FocusTimerProps>;
   UpdatePrompt?: ComponentType<UpdatePromptProps>;

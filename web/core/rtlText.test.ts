@@ -1,0 +1,29 @@
+// The direction of a text is decided by its first Hebrew, Arabic, Latin or Cyrillic letter.
+import { describe, expect, it } from "vitest";
+import { isRtlText } from "./rtlText";
+
+describe("isRtlText", () => {
+  it.each([
+    ["Uyghur", "ئۇيغۇرچە خاتىرە", true],
+    ["Hebrew", "שלום", true],
+    ["Arabic presentation forms", "\ufef7\ufe8e", true],
+    ["Latin", "Slow reading", false],
+    ["Latin with accents", "Ölçü", false],
+    ["Cyrillic", "Книга", false],
+    ["digits, then Arabic letters", "2024 يىلى", true],
+    ["Latin letters, then Arabic", "Varek كىتاب", false],
+    ["no letters at all", "12, 34 — !?", false],
+    ["the empty text", "", false],
+    ["letters of another script, then Arabic", "漢字 كىتاب", true],
+    ["Arabic-Indic digits and punctuation, then Latin", "١٢٣ ؟، Page", false],
+    ["a byte-order mark before Latin", "\ufeffPage", false],
+    ["a byte-order mark alone", "\ufeff", false],
+    ["variation selectors before Latin", "\ufe0f\ufe00Text", false],
+    ["small-form punctuation before Latin", "\ufe50\ufe56\ufe5d Text", false],
+    ["vertical and compatibility forms before Latin", "\ufe10\ufe31\ufe4f Text", false],
+    ["combining marks before Arabic", "\u0651\u064eبى", true],
+    ["multiplication sign before Arabic", "× بى", true],
+  ])("%s", (_name, text, rtl) => {
+    expect(isRtlText(text)).toBe(rtl);
+  });
+});

@@ -1,0 +1,26 @@
+// The figures of this year's summary card and the new summary design made from them.
+import type { Book, Stats } from "../core/records";
+import { makeDesign, type Design, type YearSummary } from "./designModel";
+import { finishedInYear, longestStreak } from "./summaryStatistics";
+
+export function yearSummaryFigures(stats: Stats, books: readonly Book[], now: Date = new Date()): YearSummary {
+  const year = now.getFullYear();
+  const prefix = `${String(year).padStart(4, "0")}-`;
+  const days = Object.entries(stats)
+    .filter(([key]) => key.startsWith(prefix))
+    .map(([, day]) => day);
+  const seconds = days.reduce((sum, day) => sum + day.seconds, 0);
+  return {
+    year,
+    books: finishedInYear(books, year),
+    minutes: Math.round(seconds / 60),
+    longest: longestStreak(stats),
+    pages: days.reduce((sum, day) => sum + day.pages.length, 0),
+    days: days.filter((day) => day.seconds >= 60 || day.pages.length > 0).length,
+  };
+}
+
+/** A new, unstored summary design of the year of `now`, headed by the translated heading. */
+export function makeYearSummaryDesign(stats: Stats, books: readonly Book[], heading: string, now: Date = new Date()): Design {
+  return makeDesign("", heading, "", "summary", yearSummaryFigures(stats, books, now), now);
+}

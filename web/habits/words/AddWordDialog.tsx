@@ -1,0 +1,50 @@
+// The add-word dialog opened from a selection: the word (at most 120 characters), an optional
+// meaning and the sentence it came from, stored as a new word due at once.
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { Modal } from "../../core/shell/Modal";
+import type { AddWordDialogProps } from "../../core/shell/slots";
+import { useT } from "../../core/shell/translate";
+import { useAppStore } from "../../core/store";
+import { newWord, wordLimit } from "./wordBook";
+import "./words.css";
+
+export function AddWordDialog({ text, context, bookTitle, page, notify, onClose }: AddWordDialogProps) {
+  const t = useT();
+  // A selection on a PDF page keeps its surrounding spaces; the field starts with the word itself.
+  const [word, setWord] = useState(() => text.trim().slice(0, wordLimit));
+  const [meaning, setMeaning] = useState("");
+  const field = useRef<HTMLInputElement>(null);
+
+  // After the modal has been shown, which moves the focus to its first button.
+  useEffect(() => field.current?.focus(), []);
+
+  const save = (event: FormEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    if (!word.trim()) return;
+    useAppStore.getState().saveWord(newWord(word, context, bookTitle, page, meaning));
+    notify("wordSaved");
+    onClose();
+  };
+
+  const quoted = context.trim();
+  return (
+    <Modal title={t("addWord")} onClose={onClose}>
+      <form className="form-content words-content" onSubmit={save}>
+        <label>
+          <span>{t("word")}</span>
+          <input ref={field} value={word} required maxLength={wordLimit} onChange={(event) => setWord(event.target.value)} />
+        </label>
+        <label>
+          <span>{t("meaning")}</span>
+          <textarea rows={3} value={meaning} placeholder={t("meaningPlaceholder")} onChange={(event) => setMeaning(event.target.value)} />
+        </label>
+        {quoted && quoted !== word.trim() && <blockquote className="word-context"><bdi>{quoted}</bdi></blockquote>}
+        <div className="button-row">
+          <button type="submit" className="primary">
+            {t("save")}
+          </button>
+        </div>
+      </form>
+    </Modal>
+  );
+}
