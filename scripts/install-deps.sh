@@ -7,13 +7,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake pkg-config git python3 nodejs npm
   libwebkit2gtk-4.1-dev libgtk-3-dev libsqlite3-dev nlohmann-json3-dev libsodium-dev
-<<<<<<< HEAD
-  libcurl4-openssl-dev libayatana-appindicator3-dev libbrotli-dev libgtest-dev libgmock-dev
-  xvfb xauth webkit2gtk-driver dbus dbus-x11 dunst xclip chromium python3 x11-utils libxtst6 python3-gi
-=======
   libcurl4-openssl-dev libayatana-appindicator3-dev libbrotli-dev libgtest-dev libgmock-dev libpng-dev woff2
-  xvfb xauth webkit2gtk-driver dbus dbus-x11 dunst xclip chromium python3 x11-utils libxtst6
->>>>>>> main
+  xvfb xauth webkit2gtk-driver dbus dbus-x11 dunst xclip chromium python3 x11-utils libxtst6 python3-gi
   fonts-ukij-uyghur fonts-noto-core
 )
 missing=()
