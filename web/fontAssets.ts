@@ -1,5 +1,6 @@
 // Build step for the shipped fonts: UKIJ Ekran comes from Debian's fonts-ukij-uyghur package and
-// is copied into the build with the two font licences (served from the same paths in development).
+// is copied into the build with the two font licences and the PDF engine's licence (served from the
+// same paths in development).
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Plugin } from "vite";
@@ -24,6 +25,11 @@ export const fontAssets: readonly CopiedAsset[] = [
   {
     path: "licenses/Noto-Naskh-Arabic-OFL.txt",
     source: "node_modules/@fontsource/noto-naskh-arabic/LICENSE",
+    type: "text/plain; charset=utf-8",
+  },
+  {
+    path: "licenses/PDFjs-Apache-2.0.txt",
+    source: "node_modules/pdfjs-dist/LICENSE",
     type: "text/plain; charset=utf-8",
   },
 ];

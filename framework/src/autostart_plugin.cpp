@@ -5,6 +5,7 @@
 #include "gtk_app.h"
 #include "varek/framework/app.h"
 #include "varek/framework/autostart.h"
+#include "varek/framework/restart.h"
 
 namespace varek::framework {
 namespace {

@@ -16,6 +16,7 @@
 #include <libsoup/soup.h>
 
 #include "bootstrap_script.h"
+#include "desktop_notifications.h"
 #include "tray_plugins.h"
 #include "varek/framework/bridge_reader.h"
 #include "varek/framework/json_text.h"
@@ -427,6 +428,7 @@ GtkApp::GtkApp(AppContext context, std::vector<std::unique_ptr<Plugin>> plugins,
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       handler_(std::move(handler)),
+      notifications_(desktop_notifications()),
       assets_(context_.assets.entries),
       arguments_(read_process_arguments()) {
   for (const auto& argument : arguments_) {
@@ -643,11 +645,9 @@ void GtkApp::dispatch(const std::string& label, const Invocation& call, std::sha
     if (bar != std::string::npos) {
       std::string plugin_name = rest.substr(0, bar);
       std::string command = rest.substr(bar + 1);
+      // Several plugins may share a name (each adding commands of its own).
       for (const auto& plugin : plugins_) {
-        if (plugin->name() == plugin_name) {
-          if (plugin->handle(handle(), label, command, call, responder)) return;
-          break;
-        }
+        if (plugin->name() == plugin_name && plugin->handle(handle(), label, command, call, responder)) return;
       }
     }
     responder->reject("Command " + name + " not found");
@@ -885,6 +885,8 @@ Result<void> Builder::run(AppContext context) {
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(window_plugin());
   plugins.push_back(event_plugin());
+  plugins.push_back(app_plugin());
+  plugins.push_back(resources_plugin());
   for (auto& p : tray_plugins()) plugins.push_back(std::move(p));
   for (auto& p : plugins_) plugins.push_back(std::move(p));
   plugins_.clear();

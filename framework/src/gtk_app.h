@@ -63,6 +63,7 @@ public:
   Result<void> emit(const std::string& event, const nlohmann::json& payload) override;
   ChosenPaths& save_grants() override { return grants_; }
   const AppContext& context() const { return context_; }
+  Notifications& notifications() override { return *notifications_; }
   const AssetTable& assets() const { return assets_; }
 
   Result<void> create_web_context();
@@ -101,6 +102,7 @@ private:
   CommandHandler handler_;
   StateRegistry states_;
   ChosenPaths grants_;
+  std::unique_ptr<Notifications> notifications_;
   AssetTable assets_;
   std::vector<std::string> arguments_;
   bool automation_ = false;
@@ -113,8 +115,11 @@ private:
 // GTK's top-level window of a label, for plugins that need a parent (the save dialog).
 GtkWindow* native_window(const AppHandle& app, std::string_view label);
 
-// The plugins every application has: the current window and events.
+// The plugins every application has: the current window, events, the application's own facts
+// and the release of resources.
 std::unique_ptr<Plugin> window_plugin();
 std::unique_ptr<Plugin> event_plugin();
+std::unique_ptr<Plugin> app_plugin();
+std::unique_ptr<Plugin> resources_plugin();
 
 }  // namespace varek::framework

@@ -1,6 +1,6 @@
-// The page's tray, menu and app plugins over the tray service. Menus and the window icon are
-// resources the page holds by number; tray icons are kept by their id, one icon per id. Clicks and
-// chosen menu items reach the page as the events "varek:tray" and "varek:menu".
+// The page's tray and menu plugins over the tray service. Menus and the window icon are resources
+// the page holds by number (in the resource table); tray icons are kept by their id, one icon per
+// id. Clicks and chosen menu items reach the page as the events "varek:tray" and "varek:menu".
 #include "tray_plugins.h"
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <set>
 
 #include "gtk_app.h"
+#include "resources.h"
 #include "tray_icon_image.h"
 #include "varek/framework/command_args.h"
 #include "varek/framework/tray.h"
@@ -18,19 +19,23 @@ namespace {
 constexpr const char* kTrayEvent = "varek:tray";
 constexpr const char* kMenuEvent = "varek:menu";
 
-using Resource = std::uint32_t;
+using ResourceId = std::uint32_t;
+
+struct MenuResource : Resource {
+  explicit MenuResource(std::vector<TrayMenuItem> entries) : items(std::move(entries)) {}
+  std::vector<TrayMenuItem> items;
+};
+
+struct WindowIconResource : Resource {};
 
 struct PlacedIcon {
   std::unique_ptr<TrayIcon> icon;
-  std::optional<Resource> menu;
+  std::optional<ResourceId> menu;
 };
 
-// What the three plugins share; used on the window thread only.
+// What the two plugins share; used on the window thread only.
 struct TrayService {
   std::unique_ptr<Tray> tray = status_notifier_tray();
-  Resource next_resource = 1;
-  std::map<Resource, std::vector<TrayMenuItem>> menus;
-  std::optional<Resource> window_icon;
   std::optional<std::optional<TrayImage>> window_icon_image;  // made on first use
   std::map<std::string, PlacedIcon> icons;
   std::set<std::string> placing;
@@ -45,13 +50,14 @@ std::string missing(const std::string& command, const std::string& key) {
 }
 
 // An optional resource number: absent and null give none.
-Result<std::optional<Resource>> resource_arg(const std::string& command, const nlohmann::json& args, const std::string& key) {
+Result<std::optional<ResourceId>> resource_arg(const std::string& command, const nlohmann::json& args,
+                                               const std::string& key) {
   auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::optional<Resource>();
+  if (it == args.end() || it->is_null()) return std::optional<ResourceId>();
   if (!it->is_number_unsigned() || it->get<std::uint64_t>() > UINT32_MAX) {
     return make_error(invalid(command, key, "invalid type: " + describe_json_value(*it) + ", expected u32"));
   }
-  return std::optional<Resource>(it->get<Resource>());
+  return std::optional<ResourceId>(it->get<ResourceId>());
 }
 
 Result<std::string> text_arg(const std::string& command, const nlohmann::json& args, const std::string& key) {
@@ -115,28 +121,7 @@ public:
     if (command != "new") return false;
     auto items = menu_items(command, call.args);
     if (!items) return responder->reject(items.error_text()), true;
-    Resource id = service_->next_resource++;
-    service_->menus[id] = std::move(*items);
-    responder->resolve(id);
-    return true;
-  }
-
-private:
-  std::shared_ptr<TrayService> service_;
-};
-
-class AppPlugin : public Plugin {
-public:
-  explicit AppPlugin(std::shared_ptr<TrayService> service) : service_(std::move(service)) {}
-  std::string name() const override { return "app"; }
-  bool handle(const AppHandle& app, const std::string&, const std::string& command, const Invocation&,
-              std::shared_ptr<Responder> responder) override {
-    if (command != "default_window_icon") return false;
-    auto* gtk_app = gtk_app_of(app);
-    bool has_icon = gtk_app && (gtk_app->context().default_window_icon || !gtk_app->context().config.bundle_icons.empty());
-    if (!has_icon) return responder->resolve(nullptr), true;
-    if (!service_->window_icon) service_->window_icon = service_->next_resource++;
-    responder->resolve(*service_->window_icon);
+    responder->resolve(resource_table().add(std::make_shared<MenuResource>(std::move(*items))));
     return true;
   }
 
@@ -176,12 +161,12 @@ public:
   }
 
 private:
-  Result<const std::vector<TrayMenuItem>*> menu_of(std::optional<Resource> id) const {
+  Result<const std::vector<TrayMenuItem>*> menu_of(std::optional<ResourceId> id) const {
     static const std::vector<TrayMenuItem> none;
     if (!id) return &none;
-    auto it = service_->menus.find(*id);
-    if (it == service_->menus.end()) return make_error("no menu has the resource id " + std::to_string(*id));
-    return &it->second;
+    auto menu = resource_table().get_as<MenuResource>(*id);
+    if (!menu) return make_error("no menu has the resource id " + std::to_string(*id));
+    return &menu->items;
   }
 
   Result<PlacedIcon*> icon_named(const std::string& command, const nlohmann::json& args) {
@@ -245,7 +230,7 @@ private:
     if (!menu) return responder->reject(menu.error_text());
     auto icon = resource_arg(command, *options, "icon");
     if (!icon) return responder->reject(icon.error_text());
-    if (*icon && *icon != service_->window_icon) {
+    if (*icon && !resource_table().get_as<WindowIconResource>(**icon)) {
       return responder->reject("no image has the resource id " + std::to_string(**icon));
     }
     std::string tooltip;
@@ -317,8 +302,12 @@ std::vector<std::unique_ptr<Plugin>> tray_plugins() {
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(std::make_unique<TrayPlugin>(service));
   plugins.push_back(std::make_unique<MenuPlugin>(service));
-  plugins.push_back(std::make_unique<AppPlugin>(service));
   return plugins;
+}
+
+std::optional<std::uint32_t> window_icon_resource(const AppContext& context) {
+  if (!context.default_window_icon && context.config.bundle_icons.empty()) return std::nullopt;
+  return resource_table().add(std::make_shared<WindowIconResource>());
 }
 
 }  // namespace varek::framework

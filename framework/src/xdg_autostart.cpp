@@ -169,18 +169,4 @@ std::unique_ptr<Autostart> xdg_autostart(std::filesystem::path entry, std::strin
   return std::make_unique<XdgAutostart>(std::move(entry), std::move(name), std::move(program), std::move(arguments));
 }
 
-Result<std::filesystem::path> running_executable() {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return make_error("the program's own path could not be read: " + error.message());
-  // A program replaced while it runs (an update) reads as "PATH (deleted)"; the new file is at PATH.
-  constexpr std::string_view deleted = " (deleted)";
-  std::string text = path.string();
-  if (text.ends_with(deleted) && !std::filesystem::exists(path)) {
-    std::filesystem::path replaced = text.substr(0, text.size() - deleted.size());
-    if (std::filesystem::exists(replaced)) return replaced;
-  }
-  return path;
-}
-
 }  // namespace varek::framework

@@ -182,12 +182,5 @@ TEST(Autostart, FailuresAreReported) {
   EXPECT_FALSE(autostart->disable());
 }
 
-TEST(Autostart, RunningExecutableIsAbsolute) {
-  auto program = running_executable();
-  ASSERT_TRUE(program) << program.error_text();
-  EXPECT_TRUE(program->is_absolute());
-  EXPECT_TRUE(std::filesystem::exists(*program));
-}
-
 }  // namespace
 }  // namespace varek::framework

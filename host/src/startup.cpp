@@ -8,12 +8,14 @@
 #include <system_error>
 
 #include "varek/config/app_context_builder.h"
+#include "varek/config/build_settings.h"
 #include "varek/framework/app.h"
 #include "varek/host/app.h"
 #include "varek/host/clipboard_state.h"
 #include "varek/host/command_handler.h"
 #include "varek/host/db_state.h"
 #include "varek/host/packed_assets.h"
+#include "varek/host/rtl_toast.h"
 #include "varek/host/schema.h"
 
 namespace varek::host {
@@ -112,7 +114,7 @@ Result<void> setup_app(const framework::AppHandle& app) {
 
 void run() {
   framework::Builder builder;
-  builder.plugin(framework::updater_plugin())
+  builder.plugin(framework::updater_plugin({config::build_settings::updater_ca_file}))
       .plugin(framework::process_plugin())
       .plugin(framework::dialog_plugin())
       .plugin(framework::notification_plugin())
@@ -120,7 +122,10 @@ void run() {
       .setup(setup_app)
       .invoke_handler(handle_command);
   framework::AppContext context = build_context_on_thread();
-  if (auto ran = builder.run(std::move(context)); !ran) fail("Unable to start Varek Reader: " + ran.error_text());
+  auto ran = builder.run(std::move(context));
+  // The toasts' handles keep the application; it goes now, while its toolkit is still there.
+  live_toasts().clear();
+  if (!ran) fail("Unable to start Varek Reader: " + ran.error_text());
 }
 
 int program_main() {

@@ -1,7 +1,8 @@
-// A display-free stand-in for the framework's application: data folder, state, arguments and a
-// window log; and a responder that records its one answer.
+// A display-free stand-in for the framework's application: data folder, state, arguments, a
+// window and event log and a notification server; and a responder that records its one answer.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,39 @@
 #include "varek/framework/invocation.h"
 
 namespace varek::host::testing {
+
+// A notification server that keeps what it was shown and gives ids as a server does: a new id, or
+// the replaced one.
+class FakeNotifications : public framework::Notifications {
+public:
+  Result<std::vector<std::string>> capabilities() override {
+    if (!running) return make_error("No notification server answers on the session bus: no owner");
+    return server_capabilities;
+  }
+  Result<std::uint32_t> show(const framework::Notification& notification,
+                             framework::NotificationHandler on_click) override {
+    if (!running) return make_error("No notification server answers on the session bus: no owner");
+    shown.push_back(notification);
+    std::uint32_t id = notification.replaces_id != 0 ? notification.replaces_id : ++last_id;
+    handlers[id] = std::move(on_click);
+    last_shown = id;
+    return id;
+  }
+  // The user clicks the notification; false when it has no handler.
+  bool click(std::uint32_t id) {
+    auto it = handlers.find(id);
+    if (it == handlers.end() || !it->second) return false;
+    it->second();
+    return true;
+  }
+
+  bool running = true;
+  std::vector<std::string> server_capabilities = {"actions", "body"};
+  std::vector<framework::Notification> shown;
+  std::map<std::uint32_t, framework::NotificationHandler> handlers;
+  std::uint32_t last_id = 0;
+  std::uint32_t last_shown = 0;
+};
 
 class FakeServices : public framework::AppServices {
 public:
@@ -26,8 +60,12 @@ public:
     requests.emplace_back(std::string(label), request);
     return {};
   }
-  Result<void> emit(const std::string&, const nlohmann::json&) override { return {}; }
+  Result<void> emit(const std::string& event, const nlohmann::json& payload) override {
+    events.emplace_back(event, payload);
+    return {};
+  }
   framework::ChosenPaths& save_grants() override { return grants; }
+  framework::Notifications& notifications() override { return notifier; }
 
   std::filesystem::path data_dir;
   framework::StateRegistry registry;
@@ -37,6 +75,8 @@ public:
   bool with_main_window = true;
   std::vector<std::pair<std::string, framework::WindowRequest>> requests;
   framework::ChosenPaths grants;
+  std::vector<std::pair<std::string, nlohmann::json>> events;
+  FakeNotifications notifier;
 };
 
 class RecordingResponder : public framework::Responder {

@@ -15,6 +15,8 @@ class HostTestCase(unittest.TestCase):
     """Starts one session of the real executable for the whole class."""
 
     extra_args = []
+    # Variables the program gets beside the temporary data folder (a class may set them up first).
+    extra_env = {}
 
     @classmethod
     def binary_path(cls):
@@ -23,7 +25,7 @@ class HostTestCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.data_home = tempfile.mkdtemp(prefix="varek-desktop-")
-        cls.driver = Driver(dict(os.environ, XDG_DATA_HOME=cls.data_home))
+        cls.driver = Driver(dict(os.environ, XDG_DATA_HOME=cls.data_home, **cls.extra_env))
         try:
             cls.session = cls.driver.session(cls.binary_path(), ["--automation"] + cls.extra_args)
             cls.session.navigate(PAGE)

@@ -2,6 +2,7 @@
 # time-out so that a host without automation cannot hang the run.
 import json
 import os
+import shutil
 import socket
 import subprocess
 import time
@@ -25,7 +26,8 @@ class Driver:
     def __init__(self, env):
         self.port = free_port()
         self.process = subprocess.Popen(
-            ["WebKitWebDriver", f"--port={self.port}", "--host=127.0.0.1"],
+            # Found on the test's own PATH: the program's environment may have another.
+            [shutil.which("WebKitWebDriver") or "WebKitWebDriver", f"--port={self.port}", "--host=127.0.0.1"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
         while time.time() < deadline:

@@ -5,6 +5,10 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { playChime } from "../habits/chime";
+import { habitsSlot } from "../habits/habitsSlot";
+import { showSystemNotification } from "../habits/notifications";
+import { remindersSlot } from "../habits/reminders";
 import { FocusTimer } from "../habits/timer/FocusTimer";
 import { AddWordDialog } from "../habits/words/AddWordDialog";
 import { WordBookDialog } from "../habits/words/WordBookDialog";
@@ -19,6 +23,8 @@ import { NoteDialog } from "../reader/notes/NoteDialog";
 import { SelectionMenu } from "../reader/selection/SelectionMenu";
 import { ShellReaderView } from "./readerSlot";
 import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
+import { AboutDialog } from "./about/AboutDialog";
+import { UpdatePrompt } from "./updates/UpdatePrompt";
 import { traySlot } from "./tray/traySlot";
 
 const slots: ShellSlots = {
@@ -29,6 +35,12 @@ const slots: ShellSlots = {
   AddShelfDialog,
   RemoveBookDialog,
   ReaderView: ShellReaderView,
+  habits: habitsSlot,
+  reminders: remindersSlot,
+  announcePhaseEnd(title, text) {
+    playChime();
+    void showSystemNotification(title, text);
+  },
   tray: traySlot,
   FocusTimer,
   words: wordsSlot,
@@ -40,6 +52,8 @@ const slots: ShellSlots = {
   DesignAddedDialog,
   SelectionMenu,
   NoteDialog,
+  AboutDialog,
+  UpdatePrompt,
 };
 
 startShell(slots);

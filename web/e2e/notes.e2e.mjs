@@ -57,7 +57,7 @@ test("a note saved from a selection is drawn, survives a reload and exports as M
   await openBook(t);
   const line = await selectLine(t, 1);
   const menu = await (await t.page.$(".selection-menu")).boundingBox();
-  assert.deepEqual(await t.page.$$eval(".selection-menu button", (buttons) => buttons.map((b) => b.textContent)), ["Save", "Copy"]);
+  assert.deepEqual(await t.page.$$eval(".selection-menu button", (buttons) => buttons.map((b) => b.textContent)), ["Save", "Copy", "Add to design", "To word book"]);
   // Centred over the selection, above it or 10 px below it.
   assert.ok(Math.abs(menu.x + menu.width / 2 - (line.x + line.width / 2)) < 2, `menu at ${menu.x}, line at ${line.x}`);
   assert.ok(menu.y + menu.height <= line.y - 9 || menu.y >= line.y + line.height + 9, `menu top ${menu.y}, line top ${line.y}`);

@@ -15,8 +15,8 @@ afterEach(async () => {
 });
 
 describe("tables", () => {
-  it("hold the 398 keys of the interface", () => {
-    expect(enKeys).toHaveLength(398);
+  it("hold the 400 keys of the interface", () => {
+    expect(enKeys).toHaveLength(400);
   });
 
   it.each(languages)("%s has exactly the English keys, each a non-empty text", (language) => {
@@ -32,14 +32,14 @@ describe("tables", () => {
     }
   });
 
-  it("has 31 keys with values to fill in", () => {
-    expect(enKeys.filter((key) => placeholders(en[key as keyof typeof en]).length > 0)).toHaveLength(31);
+  it("has 32 keys with values to fill in", () => {
+    expect(enKeys.filter((key) => placeholders(en[key as keyof typeof en]).length > 0)).toHaveLength(32);
   });
 
   it.each(languages)("%s pairs every plural entry and lists seven weekdays", (language) => {
     const table = tables[language] as Record<string, string>;
     const plural = enKeys.filter((key) => /_(one|other)$/.test(key));
-    expect(plural.sort()).toEqual(["reminderStreak_one", "reminderStreak_other", "streakDays_one", "streakDays_other"]);
+    expect(plural.sort()).toEqual(["reminderLeft_one", "reminderLeft_other", "reminderStreak_one", "reminderStreak_other", "streakDays_one", "streakDays_other"]);
     for (const key of plural) {
       const base = key.replace(/_(one|other)$/, "");
       expect(table[`${base}_one`], base).toBeDefined();

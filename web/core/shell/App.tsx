@@ -17,7 +17,7 @@ import { startReadingClock } from "./readingClock";
 import { useSelectionFlow } from "./selectionFlow";
 import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book, Design } from "../records";
-import type { LoadedBookDocument, ShellSlots, TimerPhase } from "./slots";
+import type { LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
@@ -61,6 +61,7 @@ export function App({ slots = {} }: AppProps) {
   const [addingShelf, setAddingShelf] = useState(false);
   const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
   const [designerDesign, setDesignerDesign] = useState<Design | null>(null);
+  const [reminderMessage, setReminderMessage] = useState<ReminderMessage | null>(null);
   const [addedDesign, setAddedDesign] = useState<Design | null>(null);
   const selection = useSelectionFlow({ slots, activeId, onDesignAdded: setAddedDesign });
 
@@ -131,7 +132,17 @@ export function App({ slots = {} }: AppProps) {
     };
   }, []);
 
-  // 4. reminders and 5. achievements mount here with their folders.
+  // 4. reminders: a check at once and every 20 s, restarted on a language change
+  useEffect(
+    () =>
+      slotsRef.current.reminders?.runReminderCheck(() => {
+        const message = slotsRef.current.reminders?.fireReminder();
+        if (message) setReminderMessage(message);
+      }),
+    [language],
+  );
+
+  // 5. achievements mount here with their folder.
 
   // 6. tray
   useEffect(() => {
@@ -208,6 +219,10 @@ export function App({ slots = {} }: AppProps) {
     showToast(key);
     slotsRef.current.announcePhaseEnd?.(t("focusTimer"), t(key));
   };
+  const fireReminder = () => {
+    const message = slotsRef.current.reminders?.fireReminder();
+    if (message) setReminderMessage(message);
+  };
   const hideLibrary = () => {
     setLibraryVisible(false);
     libraryButton.current?.focus();
@@ -233,6 +248,7 @@ export function App({ slots = {} }: AppProps) {
     AddShelfDialog,
     RemoveBookDialog,
   } = slots;
+  const ReminderBanner = slots.reminders?.ReminderBanner;
   const documentLoaded =
     loaded !== null &&
     activeBook !== undefined &&
@@ -337,16 +353,33 @@ export function App({ slots = {} }: AppProps) {
         <StatusBar habits={slots.habits} onStatistics={StatisticsDialog ? () => open("statistics") : undefined} />
       )}
 
-      {focusMode && (
-        <button type="button" className="exit-focus" aria-label={t("exitFocus")} title={t("exitFocus")} onClick={() => setFocusMode(false)}>
-          <X size={20} aria-hidden="true" />
-        </button>
-      )}
       {dropping && <DropOverlay />}
       <BusyPill />
       <Toast />
 
-      {UpdatePrompt && <UpdatePrompt ready={ready} />}
+      {/* The update notice, the reminder banner and the exit button share a corner, stacked. */}
+      <div className="corner-stack">
+        {UpdatePrompt && <UpdatePrompt ready={ready} />}
+        {ReminderBanner && reminderMessage && (
+          <ReminderBanner
+            message={reminderMessage}
+            onStart={() => {
+              setReminderMessage(null);
+              slots.reminders?.startReading(() => setFocusMode(false));
+            }}
+            onSnooze={() => {
+              slots.reminders?.snooze();
+              setReminderMessage(null);
+            }}
+            onClose={() => setReminderMessage(null)}
+          />
+        )}
+        {focusMode && (
+          <button type="button" className="exit-focus" aria-label={t("exitFocus")} title={t("exitFocus")} onClick={() => setFocusMode(false)}>
+            <X size={20} aria-hidden="true" />
+          </button>
+        )}
+      </div>
       {AboutDialog && dialogs.about && <AboutDialog onClose={() => close("about")} />}
       {SettingsDialog && dialogs.settings && (
         <SettingsDialog
@@ -354,6 +387,14 @@ export function App({ slots = {} }: AppProps) {
           onAbout={() => setDialogs((current) => ({ ...current, settings: false, about: true }))}
           onRestore={openRestorePicker}
           onBackup={slots.runBackup ? () => void slots.runBackup?.() : undefined}
+          onTestReminder={
+            slots.reminders
+              ? () => {
+                  close("settings");
+                  fireReminder();
+                }
+              : undefined
+          }
         />
       )}
       {FocusTimer && dialogs.focusTimer && (

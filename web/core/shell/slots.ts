@@ -67,6 +67,8 @@ export interface SettingsDialogProps extends DialogProps {
   onRestore(): void;
   /** Absent while no backup exists. */
   onBackup?: () => void;
+  /** Closes the settings and shows the reminder now; absent while no reminders exist. */
+  onTestReminder?: () => void;
 }
 
 export type TimerPhase = "work" | "rest";
@@ -181,6 +183,34 @@ export interface PasswordDialogProps {
   onCancel(): void;
 }
 
+/** The reminder's words as the banner shows them. */
+export interface ReminderMessage {
+  title: string;
+  body: string;
+  /** Absent when no saying is added. */
+  quote?: string;
+}
+
+export interface ReminderBannerProps {
+  message: ReminderMessage;
+  onStart(): void;
+  onSnooze(): void;
+  onClose(): void;
+}
+
+/** The daily reminder, supplied by the habits folder. */
+export interface RemindersSlot {
+  /** Checks now, once the store is ready and every 20 s; `fire` runs when the reminder should show. Returns the stop. */
+  runReminderCheck(fire: () => void): () => void;
+  /** Builds the message from the store, raises the desktop notification and answers the message. */
+  fireReminder(): ReminderMessage;
+  /** The banner's "In 10 minutes". */
+  snooze(): void;
+  /** The banner's start action: opens a book when none is open (leaving focus mode), or the file chooser. */
+  startReading(leaveFocusMode: () => void): void;
+  ReminderBanner: ComponentType<ReminderBannerProps>;
+}
+
 /** What the tray effect hands the tray: the choice, the menu and tooltip texts, and the flush. */
 export interface TraySyncRequest {
   tray: boolean;
@@ -211,6 +241,7 @@ export interface HabitsSlot {
 export interface ShellSlots {
   import?: ImportSlot;
   habits?: HabitsSlot;
+  reminders?: RemindersSlot;
   designs?: DesignsSlot;
   words?: WordsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */

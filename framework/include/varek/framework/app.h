@@ -48,9 +48,15 @@ private:
   CommandHandler handler_;
 };
 
+// How the updater reaches its server.
+struct UpdaterTransport {
+  // A CA file trusted besides the system's store (a test server's); empty: the system's alone.
+  std::string ca_file;
+};
+
 // The plugins the host registers; each with its default settings unless given.
 // Reads its settings from the configuration's plugin settings ("updater") when called.
-std::unique_ptr<Plugin> updater_plugin();
+std::unique_ptr<Plugin> updater_plugin(UpdaterTransport transport = {});
 std::unique_ptr<Plugin> process_plugin();
 std::unique_ptr<Plugin> dialog_plugin();
 std::unique_ptr<Plugin> notification_plugin();

@@ -13,6 +13,7 @@
 
 #include "varek/framework/app_paths.h"
 #include "varek/framework/chosen_paths.h"
+#include "varek/framework/notifications.h"
 #include "varek/framework/result.h"
 #include "varek/framework/state_registry.h"
 
@@ -34,6 +35,7 @@ public:
   virtual Result<void> window_request(std::string_view label, WindowRequest request) = 0;
   virtual Result<void> emit(const std::string& event, const nlohmann::json& payload) = 0;
   virtual ChosenPaths& save_grants() = 0;
+  virtual Notifications& notifications() = 0;
 };
 
 class Window;
@@ -61,6 +63,7 @@ public:
   // Event names may hold only letters, digits, "-", "/", ":" and "_".
   Result<void> emit(const std::string& event, const nlohmann::json& payload) const;
   ChosenPaths& save_grants() const { return services_->save_grants(); }
+  Notifications& notifications() const { return services_->notifications(); }
   AppServices& services() const { return *services_; }
 
 private:

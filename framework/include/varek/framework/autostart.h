@@ -44,7 +44,4 @@ bool autostart_entry_enabled(std::string_view text);
 std::unique_ptr<Autostart> xdg_autostart(std::filesystem::path entry, std::string name,
                                          std::filesystem::path program, std::vector<std::string> arguments);
 
-// The absolute path of the running executable.
-Result<std::filesystem::path> running_executable();
-
 }  // namespace varek::framework

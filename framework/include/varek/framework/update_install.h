@@ -1,0 +1,39 @@
+// Installing a downloaded update: the private download folder of the data folder, and the
+// replacement of the installed executable by a verified package with one atomic rename, the old
+// executable kept beside it as "<name>.previous". Any failure leaves the installed executable as it
+// was.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+#include "varek/framework/result.h"
+
+namespace varek::framework {
+
+// "<data folder>/updates", created when missing and kept at mode 0700; refused when it is not a
+// folder of this user's (a symbolic link, say).
+Result<std::filesystem::path> prepare_update_folder(const std::filesystem::path& data_dir);
+
+// A new, empty file of mode 0600 in the folder, open for writing (the descriptor is the caller's).
+struct CreatedFile {
+  int fd = -1;
+  std::filesystem::path path;
+};
+Result<CreatedFile> create_private_file(const std::filesystem::path& folder, const std::string& suffix);
+
+// Checks the package's bytes as they are copied; `finish` gives the verdict before anything is
+// made executable.
+struct PackageCheck {
+  std::function<void(const std::uint8_t*, std::size_t)> update;
+  std::function<Result<void>()> finish;
+};
+
+// Copies the package beside the target under a temporary name while checking it, makes the copy
+// executable only once the check passed, keeps the target as "<target>.previous" and renames the
+// copy over the target.
+Result<void> install_executable(const std::filesystem::path& package, const std::filesystem::path& target,
+                                const PackageCheck& check);
+
+}  // namespace varek::framework

@@ -1,0 +1,321 @@
+# Signed updates against the test's own HTTPS server on the loopback address, with the updater's
+# test build (its host, public key and CA are the test's; see update_app/prepare.sh). Every
+# tampered offer leaves the installed executable byte for byte as it was; a signed newer version
+# is found, downloaded with progress, installed over the executable (the old one kept as
+# ".previous") and started with the same arguments, and the old process ends.
+import base64
+import hashlib
+import json
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+import threading
+import time
+
+import fixtures
+from update_server import Response, UpdateServer
+
+UPDATE_DIR = os.environ.get("VAREK_UPDATE_TEST_DIR")
+MANIFEST = "/varek-reader/latest.json"
+PACKAGE = "/packages/varek-reader-1.2.0"
+TARGET = "linux-x86_64"
+
+
+def keys_dir():
+    if not UPDATE_DIR:
+        raise RuntimeError("the updater's test build is missing: run the tests through tests/desktop/run.sh")
+    return os.path.join(UPDATE_DIR, "keys")
+
+
+def port():
+    with open(os.path.join(keys_dir(), "port")) as f:
+        return int(f.read())
+
+
+def stand_in_package(report, version="1.2.0", size=2 << 20):
+    """A new "executable": a script that writes its version and arguments to `report`, padded."""
+    script = (
+        "#!/bin/sh\n"
+        f"# Stand-in for Varek Reader {version}: reports its version and its arguments.\n"
+        f'{{ printf "%s\\n" "{version}"; for a in "$@"; do printf "%s\\n" "$a"; done; }} > "{report}.part"\n'
+        f'/bin/mv "{report}.part" "{report}"\n'
+        "exit 0\n"
+    )
+    padding = size - len(script)
+    line = "#" + "-" * 78 + "\n"
+    return (script + line * (padding // len(line)) + "#" * (padding % len(line))).encode()
+
+
+def sign(data, comment, key="update"):
+    """Base64 of the minisign signature file of `data`, with that trusted comment."""
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "package")
+        with open(path, "wb") as f:
+            f.write(data)
+        subprocess.run(["minisign", "-S", "-s", os.path.join(keys_dir(), f"{key}.key"), "-m", path, "-t", comment],
+                       check=True, capture_output=True)
+        with open(path + ".minisig", "rb") as f:
+            return base64.b64encode(f.read()).decode()
+
+
+def manifest(version, signature, url=None):
+    url = url or f"https://127.0.0.1:{port()}{PACKAGE}"
+    return json.dumps({"version": version, "notes": "Faster pages", "pub_date": "2026-12-16T09:00:00Z",
+                       "platforms": {TARGET: {"url": url, "signature": signature}}}).encode()
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+class UpdateTestCase(fixtures.WebHostTestCase):
+    """The test build copied into a folder of its own (an install replaces the copy), its server."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.app_dir = tempfile.mkdtemp(prefix="varek-installed-")
+        cls.executable = os.path.join(cls.app_dir, "varek-reader")
+        shutil.copy2(os.path.join(UPDATE_DIR or keys_dir(), "varek-reader"), cls.executable)
+        cls.original = digest(cls.executable)
+        cls.report = os.path.join(cls.app_dir, "started")
+        cls.server = UpdateServer(port(), keys_dir())
+        try:
+            super().setUpClass()
+        except Exception:
+            cls.server.close()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            super().tearDownClass()
+        finally:
+            cls.server.close()
+            shutil.rmtree(cls.app_dir, ignore_errors=True)
+
+    @classmethod
+    def binary_path(cls):
+        return cls.executable
+
+    def offer(self, version="1.2.0", signed_for=None, key="update", package=None, url=None):
+        package = package if package is not None else stand_in_package(self.report)
+        comment = f"timestamp:1765875600 version:{signed_for or version}"
+        self.server.routes = {
+            MANIFEST: Response(manifest(version, sign(package, comment, key), url)),
+            PACKAGE: Response(package),
+        }
+        return package
+
+    def update_folder(self):
+        return os.path.join(self.app_folder, "updates")
+
+
+# The page's own updater module, called as the update flow calls it; install only when asked.
+RUN_UPDATER = """
+  const [install, checkTimeout, downloadTimeout, done] = arguments;
+  (async () => {
+    const updater = window.__pageModules.updater;
+    const out = {};
+    try {
+      const update = await updater.check({ timeout: checkTimeout });
+      out.offered = update ? update.version : null;
+      if (update) {
+        const events = [];
+        try {
+          await update.download((event) => events.push(event), { timeout: downloadTimeout });
+          out.events = events;
+        } catch (error) {
+          out.downloadError = String(error.message ?? error);
+        }
+        if (install || out.downloadError) {
+          try {
+            await update.install();
+            out.installed = true;
+          } catch (error) {
+            out.installError = String(error.message ?? error);
+          }
+        }
+        await update.close();
+      }
+    } catch (error) {
+      out.checkError = String(error.message ?? error);
+    }
+    return out;
+  })().then(done, (error) => done({ failed: String(error) }));
+"""
+
+
+class TamperedUpdatesChangeNothing(UpdateTestCase):
+    def run_updater(self, install=False, check_timeout=15000, download_timeout=120000):
+        return self.session.run(RUN_UPDATER, install, check_timeout, download_timeout, timeout=120)
+
+    def test_time_outs_count_the_whole_check_and_a_download_s_stall(self):
+        self.wait_for_shell()
+        self.load_page_modules(updater="core/updater.ts")
+        self.server.use_certificate("test")
+        rows = [
+            # name, manifest delay, package pieces and pause, what comes out
+            ("a check slower than its time-out", 3.0, (1, 0.0), {"checkError": "Timeout was reached"}),
+            ("a download that stalls longer than its limit", 0.0, (2, 4.0),
+             {"offered": "1.2.0", "downloadError": "Timeout was reached", "installError": "the update has not been downloaded"}),
+            ("a slow but steady download finishes", 0.0, (6, 0.6), {"offered": "1.2.0", "events": None}),
+        ]
+        for name, delay, (pieces, pause), expected in rows:
+            with self.subTest(name):
+                package = self.offer()
+                self.server.routes[MANIFEST].delay = delay
+                self.server.routes[PACKAGE] = Response(package, pieces=pieces, pause=pause)
+                out = self.run_updater(check_timeout=1500, download_timeout=2000)
+                self.assertEqual(set(out), set(expected), out)
+                for key, value in expected.items():
+                    if key.endswith("Error"):
+                        self.assertIn(value, out[key])
+                if "events" in expected:
+                    self.assertEqual(out["events"][-1], {"event": "Finished"})
+                self.assert_untouched()
+
+    def test_only_a_valid_signed_newer_version_gets_through(self):
+        self.wait_for_shell()
+        self.load_page_modules(updater="core/updater.ts")
+        cap = 512 << 20
+
+        def flipped(row):
+            package = bytearray(row.offer())
+            package[len(package) // 2] ^= 0x01
+            row.server.routes[PACKAGE] = Response(bytes(package))
+
+        def http_redirect(row):
+            row.offer()
+            row.server.routes[MANIFEST] = Response(b"", status=302, headers={"Location": f"http://127.0.0.1:{port()}{MANIFEST}"})
+
+        def manifest_over_cap(row):
+            row.offer()
+            body = row.server.routes[MANIFEST].body
+            # Valid JSON, padded past 1 MiB, and sent without a length: the cap is counted.
+            row.server.routes[MANIFEST] = Response(body + b" " * ((1 << 20) + 1 - len(body)), length=None)
+
+        def package_over_cap(row):
+            row.offer()
+            row.server.routes[PACKAGE] = Response(b"x" * 1024, length=cap + 1)
+
+        def rogue_certificate(row):
+            row.offer()
+            row.server.use_certificate("rogue")
+
+        refused_install = "the update has not been downloaded"
+        rows = [
+            ("a flipped byte in the package", flipped,
+             {"offered": "1.2.0", "downloadError": "the update package's signature does not verify",
+              "installError": refused_install}),
+            ("another key", lambda row: row.offer(key="other"),
+             {"offered": "1.2.0", "downloadError": "the update was signed with another key",
+              "installError": refused_install}),
+            ("a signature for another version", lambda row: row.offer(signed_for="1.3.0"),
+             {"offered": "1.2.0", "downloadError": "the update was signed for version 1.3.0, not 1.2.0",
+              "installError": refused_install}),
+            ("a downgrade", lambda row: row.offer(version="0.9.0"), {"offered": None}),
+            ("the same version", lambda row: row.offer(version="1.0.0"), {"offered": None}),
+            ("an http:// package URL", lambda row: row.offer(url=f"http://127.0.0.1:{port()}{PACKAGE}"),
+             {"checkError": "unusable update manifest: the package address is not https"}),
+            ("a redirect to http://", http_redirect, {"checkError": "Unsupported protocol"}),
+            ("a certificate the test CA did not sign", rogue_certificate, {"checkError": "certificate"}),
+            ("a manifest over the cap", manifest_over_cap, {"checkError": "the response is larger than 1048576 bytes"}),
+            ("a package over the cap", package_over_cap,
+             {"offered": "1.2.0", "downloadError": f"the response is larger than {cap} bytes",
+              "installError": refused_install}),
+        ]
+        for name, arrange, expected in rows:
+            with self.subTest(name):
+                self.server.use_certificate("test")
+                arrange(self)
+                out = self.run_updater()
+                self.assertEqual(set(out), set(expected), out)
+                for key, value in expected.items():
+                    if key == "checkError" and value in ("Unsupported protocol", "certificate"):
+                        self.assertIn(value, out[key])
+                    else:
+                        self.assertEqual(out[key], value)
+                self.assert_untouched()
+
+        with self.subTest("the valid offer, downloaded but not installed"):
+            self.server.use_certificate("test")
+            package = self.offer()
+            out = self.run_updater()
+            self.assertEqual(out["offered"], "1.2.0", out)
+            events = out["events"]
+            self.assertEqual(events[0], {"event": "Started", "data": {"contentLength": len(package)}})
+            self.assertEqual(events[-1], {"event": "Finished"})
+            self.assertEqual(sum(e["data"]["chunkLength"] for e in events if e["event"] == "Progress"), len(package))
+            # Released: the verified download is gone again.
+            self.assert_untouched()
+
+    def assert_untouched(self):
+        self.assertEqual(digest(self.executable), self.original)
+        self.assertEqual(sorted(os.listdir(self.app_dir)), ["varek-reader"])
+        if os.path.exists(self.update_folder()):
+            self.assertEqual(stat.S_IMODE(os.lstat(self.update_folder()).st_mode), 0o700)
+            self.assertEqual(os.listdir(self.update_folder()), [])
+
+
+def processes_started_from(path):
+    """Ids of the running processes whose program (first argument) is `path`."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                program = f.read().split(b"\0")[0].decode(errors="replace")
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if program == path and state != "Z":
+            found.append(int(pid))
+    return found
+
+
+class SignedUpdateIsInstalledAndStarted(UpdateTestCase):
+    def test_found_downloaded_with_progress_installed_and_restarted(self):
+        self.wait_for_shell()
+        package = self.offer()
+        gate = threading.Event()
+        # Paced, with the last piece held until the page has shown a share between 0 and 100 %.
+        self.server.routes[PACKAGE] = Response(package, pieces=8, pause=0.02, gate=gate)
+        running = processes_started_from(self.executable)
+        self.assertEqual(len(running), 1, running)
+
+        # As the host's toast does: "updates:open" with nothing known checks and opens the dialog.
+        self.session.run("window.__VAREK__.__dispatch('updates:open', null); arguments[0]()")
+        versions = self.session.wait_for(
+            "document.querySelector('dialog.update-dialog[open] .update-versions')?.textContent", timeout=30)
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "update-offer-ug.png"))
+        self.assertIn("1.0.0", versions)
+        self.assertIn("1.2.0", versions)
+        self.session.run("document.querySelector('dialog.update-dialog .modal-footer .primary').click(); arguments[0]()")
+        shown = self.session.wait_for("""(() => {
+            const text = document.querySelector('.update-progress-text .numeric')?.textContent ?? '';
+            const share = parseInt(text, 10);
+            const bar = document.querySelector('.update-progress progress');
+            return share > 0 && share < 100 && { text, value: bar.getAttribute('value') };
+        })()""", timeout=60)
+        self.assertEqual(shown["text"], shown["value"] + "%")
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "update-dialog-ug.png"))
+        gate.set()
+
+        deadline = time.time() + 60
+        while not os.path.exists(self.report) and time.time() < deadline:
+            time.sleep(0.1)
+        with open(self.report) as f:
+            self.assertEqual(f.read().splitlines(), ["1.2.0", "--automation"])
+        while processes_started_from(self.executable) and time.time() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(processes_started_from(self.executable), [])
+
+        with open(self.executable, "rb") as f:
+            self.assertEqual(f.read(), package)
+        self.assertEqual(stat.S_IMODE(os.stat(self.executable).st_mode), 0o755)
+        self.assertEqual(digest(self.executable + ".previous"), self.original)
+        self.assertEqual(sorted(os.listdir(self.app_dir)), ["started", "varek-reader", "varek-reader.previous"])
+        self.assertEqual(os.listdir(self.update_folder()), [])
