@@ -122,14 +122,21 @@ class PagePolicy(fixtures.HostTestCase):
 
 
 class WindowSize(fixtures.HostTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The size the program started with, read before any test of the class resizes the window
+        # (a resize back is applied by the window manager in its own time).
+        cls.start_rect = cls.session.call("GET", "/window/rect")
+        cls.start_inner = cls.session.run("arguments[0]([window.innerWidth, window.innerHeight])")
+
     def rect(self):
         return self.session.call("GET", "/window/rect")
 
     def test_starts_at_1280_by_900(self):
-        rect = self.rect()
+        rect = self.start_rect
         self.assertEqual((rect["width"], rect["height"]), (1280, 900), rect)
-        inner = self.session.run("arguments[0]([window.innerWidth, window.innerHeight])")
-        self.assertEqual(inner, [1280, 900])
+        self.assertEqual(self.start_inner, [1280, 900])
 
     def test_cannot_shrink_below_640_by_480(self):
         import time

@@ -84,12 +84,15 @@ class KilledWhileWriting(unittest.TestCase):
                 session.navigate(fixtures.PAGE)
                 pids = program_pids(driver.process.pid, fixtures.BINARY)
                 self.assertEqual(len(pids), 1, f"seed {seed}")
-                delay = rng.uniform(0.05, 0.8)
+                delay = rng.uniform(0.0, 0.8)
                 timer = threading.Timer(delay, os.kill, (pids[0], signal.SIGKILL))
-                timer.start()
                 step = 0
                 try:
                     while True:
+                        # The kill is timed from the first answered call, not from the page load, so
+                        # that a slow machine still kills in the middle of the writes.
+                        if step == 1:
+                            timer.start()
                         book_id = BOOK_IDS[step % len(BOOK_IDS)]
                         # Every version sent may be the one on disk, even when its answer never came.
                         versions[book_id].add(run * 100000 + step)
@@ -100,6 +103,8 @@ class KilledWhileWriting(unittest.TestCase):
                         step += 1
                 except Exception:
                     pass  # the program died under the call
+                if not timer.is_alive() and not timer.finished.is_set():
+                    timer.start()  # the first call failed: kill all the same
                 timer.join()
                 kills += 1
                 session.close()
