@@ -10,7 +10,7 @@ import unittest
 
 import fixtures
 from tray_desktop import (Desktop, autostart_call, own_windows, process_alive, request_close, set_preferences,
-                          store_call, visibility, wait_for_store, wait_until)
+                          store_call, visibility, wait_for_store, wait_for_visibility, wait_until)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICONS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "web", "public", "icons")
@@ -45,7 +45,7 @@ class TrayCase(unittest.TestCase):
         return windows[0]
 
     def wait_for_visibility(self, session, state):
-        self.assertTrue(wait_until(lambda: visibility(session) == state), f"the window is {state}")
+        self.assertEqual(wait_for_visibility(session, state), state, f"the window is {state}")
 
     def stats_seconds(self):
         db = sqlite3.connect(f"file:{self.desktop.app_db()}?mode=ro", uri=True)

@@ -260,6 +260,17 @@ def visibility(session):
     return session.run("arguments[0](document.visibilityState)")
 
 
+def wait_for_visibility(session, state, timeout=20):
+    """Polls the page's visibility until it is `state`. Errors are not swallowed: a program that
+    ended (its window destroyed, not hidden) shows as WebDriver's error, not as a time-out."""
+    deadline = time.time() + timeout
+    while True:
+        current = visibility(session)
+        if current == state or time.time() > deadline:
+            return current
+        time.sleep(0.1)
+
+
 # The page's start-at-login module, bundled once, runs one call; its value or error text comes back.
 AUTOSTART_CALL = """
   const [name, args, done] = arguments;

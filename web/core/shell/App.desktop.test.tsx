@@ -15,6 +15,8 @@ const host = vi.hoisted(() => {
     listeners: new Map<string, (payload: unknown) => void>(),
     failPuts: false as boolean | "hold",
     heldPut: null as ((failure: string) => void) | null,
+    // While set, the close-request hook is placed only once this settles (rejected: it cannot be).
+    heldHook: null as Promise<void> | null,
   };
   window.__VAREK__ = {
     isDesktopHost: true,
@@ -28,6 +30,7 @@ const host = vi.hoisted(() => {
       return null;
     },
     listen: async (event: string, handler: (payload: unknown) => void) => {
+      if (event === "varek:close-requested" && state.heldHook) await state.heldHook;
       state.listeners.set(event, handler);
       return () => state.listeners.delete(event);
     },
@@ -42,8 +45,11 @@ import { App } from "./App";
 
 const { invoked, listeners } = host;
 const synced: TraySyncRequest[] = [];
-// A failed test must not leave its shell mounted for the next one.
-afterEach(cleanup);
+// A failed test must not leave its shell mounted, or the hook held, for the next one.
+afterEach(() => {
+  cleanup();
+  host.heldHook = null;
+});
 afterAll(() => {
   delete window.__VAREK__;
 });
@@ -110,6 +116,27 @@ describe("close request in the desktop host", () => {
     expect(screen.getByRole("alert").textContent).toContain("Could not save your data.");
     cleanup();
     host.failPuts = false;
+  });
+
+  // A close that came between the library showing and the hook's placing would end the program
+  // unflushed, even with the tray on.
+  it.each([
+    ["is placed", true],
+    ["cannot be placed", false],
+  ])("loads the library only once the close-request hook %s", async (_name, placed) => {
+    listeners.clear();
+    let settle: () => void = () => {};
+    host.heldHook = new Promise<void>((resolve, reject) => {
+      settle = placed ? resolve : () => reject(new Error("no event plugin"));
+    });
+    const initialize = vi.fn(async () => {});
+    useAppStore.setState({ ready: false, initialize });
+    render(<App />);
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(initialize).not.toHaveBeenCalled();
+    settle();
+    await waitFor(() => expect(initialize).toHaveBeenCalledTimes(1));
+    expect(listeners.has("varek:close-requested")).toBe(placed);
   });
 
   it("hands the tray its choice and texts once ready, and again in a new language", async () => {

@@ -7,7 +7,7 @@ import { pendingWrites, useAppStore } from "../store";
 import { AppHeader } from "./AppHeader";
 import { applyAppearance } from "./appearance";
 import { BusyPill } from "./BusyPill";
-import { handleCloseRequest } from "./closeRequest";
+import { closeHookPlacement, handleCloseRequest } from "./closeRequest";
 import { loadHostWindow } from "./hostWindow";
 import { DropOverlay } from "./DropOverlay";
 import { carriesFiles, createDropTracker } from "./fileDrop";
@@ -70,6 +70,9 @@ export function App({ slots = {} }: AppProps) {
   const libraryButton = useRef<HTMLButtonElement>(null);
   const dropTracker = useRef(createDropTracker());
   const loadStarted = useRef(false);
+  // The library loads once the close-request hook is in place (or could not be placed), so a close
+  // once the library shows always flushes first and honours the tray. Never changes.
+  const [closeHook] = useState(closeHookPlacement);
   const slotsRef = useRef(slots);
   slotsRef.current = slots;
 
@@ -83,11 +86,10 @@ export function App({ slots = {} }: AppProps) {
   useEffect(() => {
     if (loadStarted.current) return;
     loadStarted.current = true;
-    useAppStore
-      .getState()
-      .initialize()
+    void closeHook.placed
+      .then(() => useAppStore.getState().initialize())
       .catch(() => showToast("storageError", true));
-  }, []);
+  }, [closeHook]);
 
   // 2. appearance
   useEffect(
@@ -120,17 +122,20 @@ export function App({ slots = {} }: AppProps) {
           ),
         )
         .then((remove) => {
-          if (stopped) remove();
-          else removeCloseHandler = remove;
+          if (stopped) return remove();
+          removeCloseHandler = remove;
+          closeHook.settle();
         })
-        .catch(() => {});
+        .catch(() => closeHook.settle());
+    } else {
+      closeHook.settle();
     }
     return () => {
       stopped = true;
       stopClock();
       removeCloseHandler?.();
     };
-  }, []);
+  }, [closeHook]);
 
   // 4. reminders: a check at once and every 20 s, restarted on a language change
   useEffect(

@@ -24,6 +24,13 @@ export interface CloseRequestDeps {
   onFailure(): void;
 }
 
+/** Settles `placed` once `settle` is called: the close-request hook is in place, or could not be. */
+export function closeHookPlacement(): { placed: Promise<void>; settle(): void } {
+  let settle = () => {};
+  const placed = new Promise<void>((resolve) => (settle = resolve));
+  return { placed, settle };
+}
+
 export async function handleCloseRequest(event: CloseRequestEvent, deps: CloseRequestDeps): Promise<void> {
   event.preventDefault();
   try {
