@@ -10,6 +10,7 @@ import unittest
 import uuid
 
 import fixtures
+import tray_desktop
 import x11
 
 WINDOW_TITLE = "Varek Lumo"
@@ -142,7 +143,9 @@ class CloseWithTrayOnButNoTray(ShellTestCase):
         # Hidden, no icon could bring it back: the program ends as with the tray off.
         self.put("settings", "preferences", preferences(tray=True))
         self.reload()
-        wait_for(self.session, "document.querySelector('.welcome-screen') !== null")
+        # The welcome screen shows before the settings load: closing then would be with the tray off.
+        tray_desktop.wait_for_store(self.session)
+        self.assertIs(tray_desktop.store_call(self.session, "done(store.getState().preferences.tray);"), True)
         self.assertGreater(x11.request_close(WINDOW_TITLE), 0)
         self.assertTrue(self.wait_until_gone(), "the window is still open after the close request")
 
