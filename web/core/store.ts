@@ -301,7 +301,9 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
       setPreferences(patch) {
         const next = overlay(get().preferences, patch);
         set({ preferences: next });
-        writeSetting("preferences", next);
+        // A subscriber told of this change may have changed the preferences again (the achievement
+        // watcher records a goal met at once); the newest value must be the one written last.
+        writeSetting("preferences", get().preferences);
         if (patch.language) changeLanguage(patch.language).catch(ignore);
       },
 

@@ -1,6 +1,7 @@
 // The year summary's figures from the statistics and the library.
 import { describe, expect, it } from "vitest";
 import { makeBook, type Book, type Stats } from "../core/records";
+import { inEachTimeZone, local } from "../habits/testing/timeZones";
 import { yearSummaryFigures, makeYearSummaryDesign } from "./yearSummary";
 
 const now = new Date(2025, 5, 15, 12);
@@ -40,6 +41,14 @@ describe("yearSummaryFigures", () => {
       book("reading", "2025-02-01T10:00:00.000Z"),
     ];
     expect(yearSummaryFigures({}, books, now).books).toBe(1);
+  });
+
+  inEachTimeZone(() => {
+    it("counts a book finished at 00:30 on 1 January for the new year, and one at 23:30 on 31 December for the old", () => {
+      const books = [book("finished", local("2025-01-01 00:30").toISOString()), book("finished", local("2024-12-31 23:30").toISOString())];
+      expect(yearSummaryFigures({}, books, local("2025-06-15 12:00")).books).toBe(1);
+      expect(yearSummaryFigures({}, books, local("2024-06-15 12:00")).books).toBe(1);
+    });
   });
 
   it("makes an unstored summary design headed by the given text", () => {

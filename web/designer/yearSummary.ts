@@ -1,7 +1,7 @@
 // The figures of this year's summary card and the new summary design made from them.
 import type { Book, Stats } from "../core/records";
 import { makeDesign, type Design, type YearSummary } from "./designModel";
-import { finishedInYear, longestStreak } from "./summaryStatistics";
+import { countsAsReadingDay, finishedInYear, readingStreaks } from "../habits/stats";
 
 export function yearSummaryFigures(stats: Stats, books: readonly Book[], now: Date = new Date()): YearSummary {
   const year = now.getFullYear();
@@ -14,9 +14,10 @@ export function yearSummaryFigures(stats: Stats, books: readonly Book[], now: Da
     year,
     books: finishedInYear(books, year),
     minutes: Math.round(seconds / 60),
-    longest: longestStreak(stats),
+    // The longest run over every recorded day, also one that ran in an earlier year.
+    longest: readingStreaks(stats, now).longest,
     pages: days.reduce((sum, day) => sum + day.pages.length, 0),
-    days: days.filter((day) => day.seconds >= 60 || day.pages.length > 0).length,
+    days: days.filter(countsAsReadingDay).length,
   };
 }
 

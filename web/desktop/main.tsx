@@ -5,10 +5,13 @@ import "../core/store"; // AppStore with its defaults
 import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
 import type { ShellSlots } from "../core/shell/slots";
+import { CelebrationBanner } from "../habits/achievements/CelebrationBanner";
+import { watchAchievements } from "../habits/achievements/watchAchievements";
 import { playChime } from "../habits/chime";
 import { habitsSlot } from "../habits/habitsSlot";
 import { showSystemNotification } from "../habits/notifications";
 import { remindersSlot } from "../habits/reminders";
+import { StatisticsDialog } from "../habits/statistics/StatisticsDialog";
 import { FocusTimer } from "../habits/timer/FocusTimer";
 import { AddWordDialog } from "../habits/words/AddWordDialog";
 import { WordBookDialog } from "../habits/words/WordBookDialog";
@@ -36,6 +39,9 @@ const slots: ShellSlots = {
   RemoveBookDialog,
   ReaderView: ShellReaderView,
   habits: habitsSlot,
+  StatisticsDialog,
+  CelebrationBanner,
+  watchAchievements,
   reminders: remindersSlot,
   announcePhaseEnd(title, text) {
     playChime();

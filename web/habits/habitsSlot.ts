@@ -1,9 +1,10 @@
 // The reading-habit figures the shell's welcome screen and status bar show.
 import type { HabitsSlot } from "../core/shell/slots";
 import { dailyQuote } from "./reminders/dailyQuote";
+import { estimateSecondsLeft, readingStreaks } from "./stats";
 
 export const habitsSlot: HabitsSlot = {
-  currentStreak: () => 0,
-  estimateSecondsLeft: () => 0,
+  currentStreak: (stats, today) => readingStreaks(stats, today).current,
+  estimateSecondsLeft,
   dailyQuote: (today, quotes, uyghur) => dailyQuote(today, quotes, uyghur),
 };

@@ -17,7 +17,7 @@ import { startReadingClock } from "./readingClock";
 import { useSelectionFlow } from "./selectionFlow";
 import { showToast, usePasswordPrompt } from "./shellState";
 import type { Book, Design } from "../records";
-import type { LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
+import type { Achievement, LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
 import { Toast } from "./Toast";
 import { useT } from "./translate";
@@ -62,6 +62,7 @@ export function App({ slots = {} }: AppProps) {
   const [bookToRemove, setBookToRemove] = useState<Book | null>(null);
   const [designerDesign, setDesignerDesign] = useState<Design | null>(null);
   const [reminderMessage, setReminderMessage] = useState<ReminderMessage | null>(null);
+  const [celebrated, setCelebrated] = useState<Achievement | null>(null);
   const [addedDesign, setAddedDesign] = useState<Design | null>(null);
   const selection = useSelectionFlow({ slots, activeId, onDesignAdded: setAddedDesign });
 
@@ -147,7 +148,8 @@ export function App({ slots = {} }: AppProps) {
     [language],
   );
 
-  // 5. achievements mount here with their folder.
+  // 5. achievements: from when the store is ready, each one celebrated once
+  useEffect(() => slotsRef.current.watchAchievements?.(useAppStore, setCelebrated), []);
 
   // 6. tray
   useEffect(() => {
@@ -240,6 +242,7 @@ export function App({ slots = {} }: AppProps) {
     AboutDialog,
     SettingsDialog,
     StatisticsDialog,
+    CelebrationBanner,
     DesignsDialog,
     DesignerDialog,
     DesignAddedDialog,
@@ -400,6 +403,17 @@ export function App({ slots = {} }: AppProps) {
                 }
               : undefined
           }
+        />
+      )}
+      {CelebrationBanner && celebrated && (
+        <CelebrationBanner
+          key={celebrated.id}
+          achievement={celebrated}
+          onView={() => {
+            setCelebrated(null);
+            open("statistics");
+          }}
+          onClose={() => setCelebrated(null)}
         />
       )}
       {FocusTimer && dialogs.focusTimer && (

@@ -1,8 +1,10 @@
 // Mount points of the shell for the parts that later folders supply (library panel, reader, import
 // pipeline, dialogs, habits). The entry script fills what exists; the shell draws nothing for the rest.
 import type { ComponentType } from "react";
+import type { StoreApi } from "zustand";
 import type { TextKey } from "../i18n/i18n";
 import type { Book, Design, HighlightColor, PageRect, Stats } from "../records";
+import type { AppStore } from "../store";
 import type { ShellWindow } from "./closeRequest";
 
 /** What an opened book hands to the reader: a PDF document or the pages of a converted one. */
@@ -87,6 +89,27 @@ export interface UpdatePromptProps {
 export interface StatisticsDialogProps extends DialogProps {
   /** Opens the designer on this year's summary card; absent while the designer is not mounted. */
   onSummary?: () => void;
+}
+
+export type AchievementKind = "streak" | "firstBook" | "books" | "hours" | "yearGoal";
+
+/** An achievement measured from the statistics and the library (never stored; only its id is). */
+export interface Achievement {
+  id: string;
+  /** The id up to its first colon. */
+  name: string;
+  kind: AchievementKind;
+  /** The measured value, at most the target. */
+  current: number;
+  target: number;
+  earned: boolean;
+}
+
+export interface CelebrationBannerProps {
+  achievement: Achievement;
+  /** Close the banner and open the statistics. */
+  onView(): void;
+  onClose(): void;
 }
 
 /** The designer, opened on one design (a new instance for each design id). */
@@ -250,6 +273,8 @@ export interface ShellSlots {
   /** Sound and desktop notice at the end of a focus-timer phase (the toast is the shell's). */
   announcePhaseEnd?(title: string, text: string): void;
   tray?: TraySlot;
+  /** Celebrates each achievement once, from when the store is ready; returns the function that stops it. */
+  watchAchievements?(store: Pick<StoreApi<AppStore>, "getState" | "subscribe">, celebrate: (achievement: Achievement) => void): () => void;
   /** The framework's current window, loaded on demand inside the desktop host only (tests swap it). */
   loadCurrentWindow?(): Promise<ShellWindow>;
   LibraryPanel?: ComponentType<LibraryPanelProps>;
@@ -258,6 +283,7 @@ export interface ShellSlots {
   AboutDialog?: ComponentType<DialogProps>;
   SettingsDialog?: ComponentType<SettingsDialogProps>;
   StatisticsDialog?: ComponentType<StatisticsDialogProps>;
+  CelebrationBanner?: ComponentType<CelebrationBannerProps>;
   DesignsDialog?: ComponentType<DesignsDialogProps>;
   DesignerDialog?: ComponentType<DesignerDialogProps>;
   DesignAddedDialog?: ComponentType<DesignAddedDialogProps>;

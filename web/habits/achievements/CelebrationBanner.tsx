@@ -1,0 +1,31 @@
+// The banner that celebrates a newly earned achievement; it stays until it is closed or its button
+// opens the statistics.
+import { Trophy, X } from "lucide-react";
+import { IconButton } from "../../core/shell/IconButton";
+import type { CelebrationBannerProps } from "../../core/shell/slots";
+import { useT } from "../../core/shell/translate";
+import { achievementText } from "./achievements";
+import "../habits.css";
+
+export function CelebrationBanner({ achievement, onView, onClose }: CelebrationBannerProps) {
+  const t = useT();
+  const { name, description } = achievementText(t, achievement);
+  return (
+    <div className="celebration-banner" role="status">
+      <span className="celebration-icon">
+        <Trophy size={26} aria-hidden="true" />
+      </span>
+      <div className="celebration-text">
+        <strong>{t("congrats")}</strong>
+        <p>{t("achievementEarned", { name })}</p>
+        <p className="muted">{description}</p>
+        <button type="button" className="primary" onClick={onView}>
+          {t("viewAchievements")}
+        </button>
+      </div>
+      <IconButton label={t("close")} onClick={onClose}>
+        <X size={18} aria-hidden="true" />
+      </IconButton>
+    </div>
+  );
+}
