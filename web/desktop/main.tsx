@@ -24,6 +24,8 @@ import { PasswordDialog } from "../library/PasswordDialog";
 import { RemoveBookDialog } from "../library/RemoveBookDialog";
 import { NoteDialog } from "../reader/notes/NoteDialog";
 import { SelectionMenu } from "../reader/selection/SelectionMenu";
+import { SnapshotPreview, snapshotsSlot } from "../reader/snapshots";
+import { shortcutsSlot } from "../reader/keys/shortcutKeys";
 import { ShellReaderView } from "./readerSlot";
 import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
 import { AboutDialog } from "./about/AboutDialog";
@@ -60,6 +62,9 @@ const slots: ShellSlots = {
   NoteDialog,
   AboutDialog,
   UpdatePrompt,
+  snapshots: snapshotsSlot,
+  shortcuts: shortcutsSlot,
+  SnapshotPreview,
 };
 
 startShell(slots);

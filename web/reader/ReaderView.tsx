@@ -29,6 +29,8 @@ import { TextPageSlot } from "./TextPageSlot";
 import { BookmarksPanel } from "./bookmarks/BookmarksPanel";
 import { toggleBookmarkAt } from "./bookmarks/bookmarkToggle";
 import { NotesPanel } from "./notes/NotesPanel";
+import { SnapshotsPanel } from "./snapshots/SnapshotsPanel";
+import { useReaderZoomEvent } from "./keys/readerEvents";
 
 export interface ReaderViewProps {
   book: Book;
@@ -313,6 +315,8 @@ export function ReaderView(props: ReaderViewProps) {
     [bookId, setProgress],
   );
 
+  useReaderZoomEvent(zoomBy);
+
   // Wheel steps of one frame become one zoom change, so a fast wheel re-renders pages once.
   useEffect(() => {
     const element = viewportRef.current;
@@ -496,6 +500,7 @@ export function ReaderView(props: ReaderViewProps) {
           <SidePanelFrame panel={panel} onClose={() => setPanel(null)}>
             {panel === "bookmarks" && <BookmarksPanel bookId={bookId} onGoTo={goToPage} />}
             {panel === "notes" && <NotesPanel bookId={bookId} onGoTo={goToPage} onMakeCard={props.onQuote} />}
+            {panel === "snapshots" && <SnapshotsPanel bookId={bookId} pageCount={book.pageCount} onGoTo={goToPage} />}
           </SidePanelFrame>
         )}
       </div>

@@ -10,12 +10,14 @@ import { BusyPill } from "./BusyPill";
 import { closeHookPlacement, handleCloseRequest } from "./closeRequest";
 import { loadHostWindow } from "./hostWindow";
 import { DropOverlay } from "./DropOverlay";
+import { useKeyboardShortcuts } from "./keyboardShortcuts";
 import { carriesFiles, createDropTracker } from "./fileDrop";
 import { openFilePicker, openRestorePicker, registerFilePickers, takeChosenFiles } from "./filePickers";
 import { LoadingPanel } from "./LoadingPanel";
 import { startReadingClock } from "./readingClock";
 import { useSelectionFlow } from "./selectionFlow";
 import { showToast, usePasswordPrompt } from "./shellState";
+import { useSnapshotFlow } from "./snapshotFlow";
 import type { Book, Design } from "../records";
 import type { Achievement, LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
@@ -76,6 +78,12 @@ export function App({ slots = {} }: AppProps) {
   const [closeHook] = useState(closeHookPlacement);
   const slotsRef = useRef(slots);
   slotsRef.current = slots;
+  const snapshots = useSnapshotFlow({
+    slot: slots.snapshots,
+    pdf: loaded?.bookId === activeId ? loaded?.pdf : undefined,
+    bookId: activeId,
+    onCaptured: () => setArea(false),
+  });
 
   const open = (flag: DialogFlag) => setDialogs((current) => ({ ...current, [flag]: true }));
   const close = (flag: DialogFlag) => setDialogs((current) => ({ ...current, [flag]: false }));
@@ -185,7 +193,21 @@ export function App({ slots = {} }: AppProps) {
     };
   }, [activeId]);
 
-  // 8. keyboard shortcuts mount here with the reader.
+  // 8. keyboard
+  useKeyboardShortcuts(slots.shortcuts, {
+    activePdf: () => loaded?.bookId === activeId && loaded?.pdf !== undefined,
+    openFilePicker,
+    openSearch: () => setShowSearch(true),
+    toggleLibrary: () => setLibraryVisible((visible) => !visible),
+    openSettings: () => open("settings"),
+    areaOn: () => setArea(true),
+    capture: (page) => snapshots.captureSnapshot(page),
+    escape: () => {
+      setArea(false);
+      setShowSearch(false);
+      setFocusMode(false);
+    },
+  });
 
   useEffect(() => {
     registerFilePickers({ importInput: importInput.current, restoreInput: restoreInput.current });
@@ -255,6 +277,7 @@ export function App({ slots = {} }: AppProps) {
     EditBookDialog,
     AddShelfDialog,
     RemoveBookDialog,
+    SnapshotPreview,
   } = slots;
   const ReminderBanner = slots.reminders?.ReminderBanner;
   const documentLoaded =
@@ -284,6 +307,7 @@ export function App({ slots = {} }: AppProps) {
         }
         onFocus={() => setFocusMode((on) => !on)}
         onTimer={() => open("focusTimer")}
+        onCapture={slots.snapshots ? snapshots.captureSnapshot : undefined}
       />
     );
   } else if (activeId !== null) {
@@ -384,7 +408,8 @@ export function App({ slots = {} }: AppProps) {
         )}
         {focusMode && (
           <button type="button" className="exit-focus" aria-label={t("exitFocus")} title={t("exitFocus")} onClick={() => setFocusMode(false)}>
-            <X size={20} aria-hidden="true" />
+            <X size={18} aria-hidden="true" />
+            <span>{t("exitFocus")}</span>
           </button>
         )}
       </div>
@@ -518,6 +543,15 @@ export function App({ slots = {} }: AppProps) {
           onColor={selection.setColor}
           onSave={selection.saveNote}
           onClose={selection.closeSelection}
+        />
+      )}
+      {SnapshotPreview && snapshots.preview && (
+        <SnapshotPreview
+          draft={snapshots.preview}
+          dpi={snapshots.dpi}
+          onDpi={snapshots.chooseDpi}
+          notify={showToast}
+          onClose={snapshots.closePreview}
         />
       )}
     </div>

@@ -54,6 +54,8 @@ export interface ReaderViewProps {
   onArea(on: boolean): void;
   /** A text selection on a page (rectangles empty on converted pages). */
   onSelect(page: number, text: string, rects: PageRect[]): void;
+  /** Takes a snapshot of the page, or of the area of it; absent while there are no snapshots. */
+  onCapture?: (page: number, rect?: PageRect) => void;
   onFocus(): void;
   /** Opens the designer on a quote of the text; absent while there is no designer. */
   onQuote?: (text: string) => void;
@@ -206,6 +208,58 @@ export interface PasswordDialogProps {
   onCancel(): void;
 }
 
+/** Resolution of a page snapshot in dots per inch. */
+export type SnapshotDpi = 150 | 300;
+
+/** A snapshot's picture: the canvas, its PNG encoding and that PNG as a data URL. */
+export interface SnapshotPicture {
+  canvas: HTMLCanvasElement;
+  png: Blob;
+  image: string;
+}
+
+/** The capture waiting in the snapshot preview. */
+export interface SnapshotDraft extends SnapshotPicture {
+  page: number;
+  bookId: string;
+  /** The area of an area capture; absent for a whole page. */
+  rect?: PageRect;
+}
+
+/** Snapshots of PDF pages, supplied by the reader folder. */
+export interface SnapshotsSlot {
+  /** Draws the page (or the area of it) of the document; rejects when it cannot be drawn or encoded. */
+  render(pdf: unknown, page: number, rect: PageRect | undefined, dpi: SnapshotDpi): Promise<SnapshotPicture>;
+}
+
+export interface SnapshotPreviewProps extends DialogProps {
+  draft: SnapshotDraft;
+  dpi: SnapshotDpi;
+  /** Stores the resolution and captures the same page and area again with it. */
+  onDpi(dpi: SnapshotDpi): void;
+  notify: Notify;
+}
+
+/** What the keyboard shortcuts switch in the shell; read at every key press. */
+export interface ShortcutHost {
+  /** The active book's document is an open PDF. */
+  activePdf(): boolean;
+  openFilePicker(): void;
+  openSearch(): void;
+  toggleLibrary(): void;
+  openSettings(): void;
+  areaOn(): void;
+  capture(page: number): void;
+  /** Area mode, the search bar and focus mode off. */
+  escape(): void;
+}
+
+/** The keyboard shortcuts, supplied by the reader folder. */
+export interface ShortcutsSlot {
+  /** Listens for the window's key presses until the returned function is called. */
+  install(host: ShortcutHost): () => void;
+}
+
 /** The reminder's words as the banner shows them. */
 export interface ReminderMessage {
   title: string;
@@ -267,6 +321,8 @@ export interface ShellSlots {
   reminders?: RemindersSlot;
   designs?: DesignsSlot;
   words?: WordsSlot;
+  snapshots?: SnapshotsSlot;
+  shortcuts?: ShortcutsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
   runBackup?(): Promise<void>;
@@ -296,4 +352,5 @@ export interface ShellSlots {
   EditBookDialog?: ComponentType<EditBookDialogProps>;
   AddShelfDialog?: ComponentType<DialogProps>;
   RemoveBookDialog?: ComponentType<RemoveBookDialogProps>;
+  SnapshotPreview?: ComponentType<SnapshotPreviewProps>;
 }
