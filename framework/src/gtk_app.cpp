@@ -17,6 +17,7 @@
 
 #include "bootstrap_script.h"
 #include "desktop_notifications.h"
+#include "tray_plugins.h"
 #include "varek/framework/bridge_reader.h"
 #include "varek/framework/json_text.h"
 
@@ -886,6 +887,7 @@ Result<void> Builder::run(AppContext context) {
   plugins.push_back(event_plugin());
   plugins.push_back(app_plugin());
   plugins.push_back(resources_plugin());
+  for (auto& p : tray_plugins()) plugins.push_back(std::move(p));
   for (auto& p : plugins_) plugins.push_back(std::move(p));
   plugins_.clear();
   std::vector<WindowSettings> windows = context.config.window_settings;

@@ -64,6 +64,7 @@ public:
   ChosenPaths& save_grants() override { return grants_; }
   const AppContext& context() const { return context_; }
   Notifications& notifications() override { return *notifications_; }
+  const AssetTable& assets() const { return assets_; }
 
   Result<void> create_web_context();
   Result<void> create_window(const WindowSettings& settings);

@@ -1,5 +1,4 @@
-// The framework's plugins: the current window and events (every page has them), the save dialog,
-// and the slot of the start-at-login plugin.
+// The framework's plugins: the current window and events (every page has them) and the save dialog.
 #include <gtk/gtk.h>
 
 #include "bootstrap_script.h"
@@ -124,28 +123,10 @@ public:
   }
 };
 
-// A plugin registered now whose commands come later: every command is unknown.
-class SlotPlugin : public Plugin {
-public:
-  SlotPlugin(std::string name, nlohmann::json settings) : name_(std::move(name)), settings_(std::move(settings)) {}
-  std::string name() const override { return name_; }
-  bool handle(const AppHandle&, const std::string&, const std::string&, const Invocation&,
-              std::shared_ptr<Responder>) override {
-    return false;
-  }
-
-private:
-  std::string name_;
-  nlohmann::json settings_;
-};
-
 }  // namespace
 
 std::unique_ptr<Plugin> window_plugin() { return std::make_unique<WindowPlugin>(); }
 std::unique_ptr<Plugin> event_plugin() { return std::make_unique<EventPlugin>(); }
 std::unique_ptr<Plugin> dialog_plugin() { return std::make_unique<DialogPlugin>(); }
-std::unique_ptr<Plugin> autostart_plugin(std::vector<std::string> launch_arguments) {
-  return std::make_unique<SlotPlugin>("autostart", nlohmann::json(launch_arguments));
-}
 
 }  // namespace varek::framework

@@ -9,6 +9,7 @@ import json
 import os
 
 import fixtures
+import tray_desktop
 from notification_bus import NotificationServer, OnDemandServer, PrivateBus
 
 E, P, RLM = "\u202b", "\u202c", "\u200f"
@@ -22,12 +23,9 @@ PREFERENCES = {
 }
 
 SHOW = """
-  const [title, body, tag, lang, done] = arguments;
-  const before = document.documentElement.lang;
-  if (lang) document.documentElement.lang = lang;
+  const [title, body, tag, done] = arguments;
   window.__pageModules.notifications.showSystemNotification(title, body, tag || undefined)
-    .then((shown) => { document.documentElement.lang = before; done(shown); },
-          (error) => { document.documentElement.lang = before; done("threw " + error); });
+    .then((shown) => done(shown), (error) => done("threw " + error));
 """
 
 BANNER = """(() => {
@@ -78,9 +76,14 @@ class NotificationTestCase(fixtures.WebHostTestCase):
         self.session.navigate(fixtures.PAGE)
         return self.session.wait_for(BANNER)
 
-    def show(self, title, body, tag=None, lang=None):
+    def set_language(self, language):
+        """Switches the interface language through the shell's store, once the store has loaded."""
+        tray_desktop.set_preferences(self.session, language=language)
+        self.session.wait_for(f"document.documentElement.lang === {json.dumps(language)}")
+
+    def show(self, title, body, tag=None):
         self.load_page_modules(**MODULES)
-        return self.session.run(SHOW, title, body, tag, lang)
+        return self.session.run(SHOW, title, body, tag)
 
 
 class NotificationsReachTheServer(NotificationTestCase):
@@ -154,8 +157,11 @@ class NotificationsReachTheServer(NotificationTestCase):
         self.assertEqual(plugin["body"], RLM + "بىر\n" + RLM + "ئىككى")
 
         # English goes to the plugin directly, lines as they are, in place of the group's last one;
-        # the plugin escapes for a server that reads markup too.
-        self.assertIs(self.show("Time to read", "a <b>\nb", None, "en"), True)
+        # the plugin escapes for a server that reads markup too. The interface itself is switched:
+        # a document language set over the shell's could be set back by the shell's load meanwhile.
+        self.set_language("en")
+        self.addCleanup(self.set_language, "ug")
+        self.assertIs(self.show("Time to read", "a <b>\nb"), True)
         english = self.server.wait_for("notify")
         self.assertEqual(english["summary"], "Time to read")
         self.assertEqual(english["body"], "a &lt;b&gt;\nb")

@@ -1,6 +1,7 @@
 # The web interface's shell inside the real host: it starts in Uyghur right to left, loads its
 # library and settings from app.db through the host commands, and flushes before the window closes
-# (destroyed with the tray off, hidden with it on).
+# (destroyed with the tray off, and with it on while no tray icon is in place: this bus has no
+# tray; hidden with one, in test_tray).
 import json
 import os
 import sqlite3
@@ -9,6 +10,7 @@ import unittest
 import uuid
 
 import fixtures
+import tray_desktop
 import x11
 
 WINDOW_TITLE = "Varek Lumo"
@@ -136,15 +138,16 @@ class CloseWithTrayOff(ShellTestCase):
         self.assertIn(visit, self.visits())
 
 
-class CloseWithTrayOn(ShellTestCase):
-    def test_flushes_then_the_window_hides_and_the_program_goes_on(self):
+class CloseWithTrayOnButNoTray(ShellTestCase):
+    def test_without_a_tray_icon_the_window_is_destroyed_not_hidden(self):
+        # Hidden, no icon could bring it back: the program ends as with the tray off.
         self.put("settings", "preferences", preferences(tray=True))
         self.reload()
-        wait_for(self.session, "document.querySelector('.welcome-screen') !== null")
+        # The welcome screen shows before the settings load: closing then would be with the tray off.
+        tray_desktop.wait_for_store(self.session)
+        self.assertIs(tray_desktop.store_call(self.session, "done(store.getState().preferences.tray);"), True)
         self.assertGreater(x11.request_close(WINDOW_TITLE), 0)
-        wait_for(self.session, "document.visibilityState === 'hidden'")
-        self.assertEqual(self.invoke("plugin:window|show"), {"ok": None})
-        wait_for(self.session, "document.visibilityState === 'visible'")
+        self.assertTrue(self.wait_until_gone(), "the window is still open after the close request")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 import fixtures
-from webdriver import Driver
+import tray_desktop
 
 
 class FirstStart(fixtures.HostTestCase):
@@ -23,6 +23,8 @@ class FirstStart(fixtures.HostTestCase):
 
 class MinimizedArgument(unittest.TestCase):
     def test_only_the_exact_flag_keeps_the_window_hidden(self):
+        # With the tray on and a tray on the desktop, where the flag's hidden start lasts: once the
+        # tray icon is in place the window is still hidden. Otherwise the window shows.
         cases = [
             (["--minimized"], "hidden"),
             (["--other", "--minimized"], "hidden"),
@@ -30,21 +32,21 @@ class MinimizedArgument(unittest.TestCase):
             (["-minimized"], "visible"),
             (["--minimized=1"], "visible"),
         ]
-        data_home = tempfile.mkdtemp(prefix="varek-desktop-")
-        driver = Driver(dict(os.environ, XDG_DATA_HOME=data_home))
+        desktop = tray_desktop.Desktop()
         try:
+            desktop.seed_preferences(tray_desktop.preferences(tray=True))
             for args, expected in cases:
                 with self.subTest(args=args):
-                    session = driver.session(fixtures.BINARY, ["--automation"] + args)
+                    desktop.tray.wait_for_items(0)
+                    session = desktop.start(args)
                     try:
-                        session.navigate(fixtures.PAGE)
-                        state = session.run("arguments[0](document.visibilityState)")
+                        desktop.tray.wait_for_items(1)
+                        tray_desktop.wait_until(lambda: tray_desktop.visibility(session) == expected, 10)
+                        self.assertEqual(tray_desktop.visibility(session), expected)
                     finally:
                         session.close()
-                    self.assertEqual(state, expected)
         finally:
-            driver.close()
-            shutil.rmtree(data_home, ignore_errors=True)
+            desktop.close()
 
 
 class FatalSetupFailures(unittest.TestCase):

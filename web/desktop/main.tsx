@@ -32,6 +32,7 @@ import { AboutDialog } from "./about/AboutDialog";
 import { runBackup, runRestore } from "./backup";
 import { SettingsDialog } from "./settings/SettingsDialog";
 import { UpdatePrompt } from "./updates/UpdatePrompt";
+import { traySlot } from "./tray/traySlot";
 
 const slots: ShellSlots = {
   import: importSlot,
@@ -50,6 +51,7 @@ const slots: ShellSlots = {
     playChime();
     void showSystemNotification(title, text);
   },
+  tray: traySlot,
   FocusTimer,
   words: wordsSlot,
   AddWordDialog,

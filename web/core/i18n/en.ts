@@ -365,7 +365,7 @@ export const en = {
   wordBox: "Memory level: {{box}} / {{total}}",
   background: "Run in the background",
   trayEnable: "Keep running in the system tray when the window is closed",
-  autostartEnable: "Start automatically with Windows",
+  autostartEnable: "Start automatically when you log in",
   backgroundHint: "Reminders then arrive on time even with the window closed. Click the Varek icon next to the clock to open the app.",
   trayOpen: "Open",
   trayQuit: "Quit",

@@ -366,7 +366,7 @@ export const tr: Record<TranslationKey, string> = {
   wordBox: "Hafıza düzeyi: {{box}} / {{total}}",
   background: "Arka planda çalıştır",
   trayEnable: "Pencere kapatılınca sistem tepsisinde çalışmaya devam et",
-  autostartEnable: "Windows ile otomatik başlat",
+  autostartEnable: "Oturum açtığınızda otomatik başlat",
   backgroundHint: "Böylece pencere kapalıyken de hatırlatıcılar zamanında gelir. Uygulamayı açmak için saatin yanındaki Varek simgesine tıklayın.",
   trayOpen: "Aç",
   trayQuit: "Çık",

@@ -3,11 +3,11 @@
 import { X } from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent } from "react";
 import { isDesktopHost } from "../framework";
-import { useAppStore } from "../store";
+import { pendingWrites, useAppStore } from "../store";
 import { AppHeader } from "./AppHeader";
 import { applyAppearance } from "./appearance";
 import { BusyPill } from "./BusyPill";
-import { handleCloseRequest } from "./closeRequest";
+import { closeHookPlacement, handleCloseRequest } from "./closeRequest";
 import { loadHostWindow } from "./hostWindow";
 import { DropOverlay } from "./DropOverlay";
 import { useKeyboardShortcuts } from "./keyboardShortcuts";
@@ -49,6 +49,7 @@ export function App({ slots = {} }: AppProps) {
   const language = useAppStore((state) => state.preferences.language);
   const theme = useAppStore((state) => state.preferences.theme);
   const reducedMotion = useAppStore((state) => state.preferences.reducedMotion);
+  const trayChoice = useAppStore((state) => state.preferences.tray === true);
   const setActive = useAppStore((state) => state.setActive);
   const passwordPrompt = usePasswordPrompt((state) => state.prompt);
 
@@ -73,6 +74,9 @@ export function App({ slots = {} }: AppProps) {
   const libraryButton = useRef<HTMLButtonElement>(null);
   const dropTracker = useRef(createDropTracker());
   const loadStarted = useRef(false);
+  // The library loads once the close-request hook is in place (or could not be placed), so a close
+  // once the library shows always flushes first and honours the tray. Never changes.
+  const [closeHook] = useState(closeHookPlacement);
   const slotsRef = useRef(slots);
   slotsRef.current = slots;
   const snapshots = useSnapshotFlow({
@@ -92,11 +96,10 @@ export function App({ slots = {} }: AppProps) {
   useEffect(() => {
     if (loadStarted.current) return;
     loadStarted.current = true;
-    useAppStore
-      .getState()
-      .initialize()
+    void closeHook.placed
+      .then(() => useAppStore.getState().initialize())
       .catch(() => showToast("storageError", true));
-  }, []);
+  }, [closeHook]);
 
   // 2. appearance
   useEffect(
@@ -116,24 +119,33 @@ export function App({ slots = {} }: AppProps) {
           window.onCloseRequested((event) =>
             handleCloseRequest(event, {
               flush: () => useAppStore.getState().flush(),
-              trayEnabled: () => useAppStore.getState().preferences.tray === true,
+              unsaved: () => {
+                const pending = pendingWrites();
+                return pending.statsDirty || pending.dirtyBookIds.length > 0 || pending.unsavedSettings.length > 0;
+              },
+              // Hidden only while an icon is there to bring it back; otherwise closing ends the program.
+              trayEnabled: () =>
+                useAppStore.getState().preferences.tray === true && (slotsRef.current.tray?.iconInPlace() ?? false),
               window,
               onFailure: () => showToast("storageError", true),
             }),
           ),
         )
         .then((remove) => {
-          if (stopped) remove();
-          else removeCloseHandler = remove;
+          if (stopped) return remove();
+          removeCloseHandler = remove;
+          closeHook.settle();
         })
-        .catch(() => {});
+        .catch(() => closeHook.settle());
+    } else {
+      closeHook.settle();
     }
     return () => {
       stopped = true;
       stopClock();
       removeCloseHandler?.();
     };
-  }, []);
+  }, [closeHook]);
 
   // 4. reminders: a check at once and every 20 s, restarted on a language change
   useEffect(
@@ -148,7 +160,17 @@ export function App({ slots = {} }: AppProps) {
   // 5. achievements: from when the store is ready, each one celebrated once
   useEffect(() => slotsRef.current.watchAchievements?.(useAppStore, setCelebrated), []);
 
-  // 6. tray mounts here with its folder.
+  // 6. tray
+  useEffect(() => {
+    if (!ready || !isDesktopHost) return;
+    slotsRef.current.tray?.sync({
+      tray: trayChoice,
+      open: t("trayOpen"),
+      quit: t("trayQuit"),
+      tooltip: t("appTitle"),
+      flush: () => useAppStore.getState().flush(),
+    });
+  }, [ready, trayChoice, t]);
 
   // 7. open the active book
   useEffect(() => {

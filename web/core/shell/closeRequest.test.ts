@@ -3,7 +3,7 @@
 import { describe, expect, it } from "vitest";
 import { handleCloseRequest, type ShellWindow } from "./closeRequest";
 
-function run(options: { tray: boolean; flushFails?: boolean; windowFails?: boolean }) {
+function run(options: { tray: boolean; flushFails?: boolean; windowFails?: boolean; unsavedAfter?: "ok" | "fails" }) {
   const calls: string[] = [];
   const fail = (what: string) => Promise.reject(new Error(`${what} failed`));
   const window: ShellWindow = {
@@ -14,7 +14,12 @@ function run(options: { tray: boolean; flushFails?: boolean; windowFails?: boole
   const done = handleCloseRequest(
     { preventDefault: () => void calls.push("prevent") },
     {
-      flush: () => (calls.push("flush"), options.flushFails ? fail("flush") : Promise.resolve()),
+      flush: () => {
+        calls.push("flush");
+        const second = calls.filter((c) => c === "flush").length > 1;
+        return options.flushFails || (second && options.unsavedAfter === "fails") ? fail("flush") : Promise.resolve();
+      },
+      unsaved: () => options.unsavedAfter !== undefined && calls.filter((c) => c === "flush").length === 1,
       trayEnabled: () => options.tray,
       window,
       onFailure: () => void calls.push("toast"),
@@ -31,6 +36,17 @@ describe("handleCloseRequest", () => {
     ["a failed flush with the tray on keeps it open too", { tray: true, flushFails: true }, ["prevent", "flush", "toast"]],
     ["a failed destroy is reported", { tray: false, windowFails: true }, ["prevent", "flush", "destroy", "toast"]],
     ["a failed hide is reported", { tray: true, windowFails: true }, ["prevent", "flush", "hide", "toast"]],
+    // The flush under way when the close came failed after the close's own flush had taken nothing.
+    [
+      "changes an earlier failed flush marked again are written before the window goes",
+      { tray: false, unsavedAfter: "ok" as const },
+      ["prevent", "flush", "flush", "destroy"],
+    ],
+    [
+      "and when they fail again the window stays open",
+      { tray: true, unsavedAfter: "fails" as const },
+      ["prevent", "flush", "flush", "toast"],
+    ],
   ])("%s", async (_name, options, calls) => {
     expect(await run(options)).toEqual(calls);
   });

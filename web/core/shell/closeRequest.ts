@@ -15,6 +15,8 @@ export interface ShellWindow {
 
 export interface CloseRequestDeps {
   flush(): Promise<void>;
+  /** Whether writes still wait after a flush: ones that an earlier, failed flush marked again. */
+  unsaved?(): boolean;
   /** Whether the tray keeps the program running (read when the request comes). */
   trayEnabled(): boolean;
   window: ShellWindow;
@@ -22,10 +24,20 @@ export interface CloseRequestDeps {
   onFailure(): void;
 }
 
+/** Settles `placed` once `settle` is called: the close-request hook is in place, or could not be. */
+export function closeHookPlacement(): { placed: Promise<void>; settle(): void } {
+  let settle = () => {};
+  const placed = new Promise<void>((resolve) => (settle = resolve));
+  return { placed, settle };
+}
+
 export async function handleCloseRequest(event: CloseRequestEvent, deps: CloseRequestDeps): Promise<void> {
   event.preventDefault();
   try {
     await deps.flush();
+    // A flush already under way when the close came had taken the changes with it; when it failed,
+    // they are marked again, and they must be written before the window may go.
+    if (deps.unsaved?.()) await deps.flush();
     if (deps.trayEnabled()) await deps.window.hide();
     else await deps.window.destroy();
   } catch {

@@ -288,6 +288,23 @@ export interface RemindersSlot {
   ReminderBanner: ComponentType<ReminderBannerProps>;
 }
 
+/** What the tray effect hands the tray: the choice, the menu and tooltip texts, and the flush. */
+export interface TraySyncRequest {
+  tray: boolean;
+  open: string;
+  quit: string;
+  tooltip: string;
+  flush(): Promise<void>;
+}
+
+/** The tray icon kept in step with the `tray` preference, supplied by the desktop folder. */
+export interface TraySlot {
+  /** Runs once the store is ready and whenever the tray choice or the language changes. */
+  sync(request: TraySyncRequest): void;
+  /** True while a tray icon is really in place: only then does a close request hide the window. */
+  iconInPlace(): boolean;
+}
+
 /** Reading-habit figures shown by the welcome screen and the status bar. */
 export interface HabitsSlot {
   /** Current streak in days for the statistics, as of `today`. */
@@ -311,6 +328,7 @@ export interface ShellSlots {
   runBackup?(): Promise<void>;
   /** Sound and desktop notice at the end of a focus-timer phase (the toast is the shell's). */
   announcePhaseEnd?(title: string, text: string): void;
+  tray?: TraySlot;
   /** Celebrates each achievement once, from when the store is ready; returns the function that stops it. */
   watchAchievements?(store: Pick<StoreApi<AppStore>, "getState" | "subscribe">, celebrate: (achievement: Achievement) => void): () => void;
   /** The framework's current window, loaded on demand inside the desktop host only (tests swap it). */
