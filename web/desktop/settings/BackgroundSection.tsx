@@ -14,16 +14,6 @@ export interface BackgroundSwitches {
   switchTray(on: boolean, autostartOn: boolean): Promise<boolean>;
 }
 
-/** The switches when a module provides all three, otherwise undefined. */
-export function backgroundSwitchesOf(module: Partial<BackgroundSwitches> | undefined): BackgroundSwitches | undefined {
-  if (!module) return undefined;
-  const { isAutostartEnabled, switchAutostart, switchTray } = module;
-  if (typeof isAutostartEnabled !== "function" || typeof switchAutostart !== "function" || typeof switchTray !== "function") {
-    return undefined;
-  }
-  return { isAutostartEnabled, switchAutostart, switchTray };
-}
-
 export function BackgroundSection({ switches }: { switches: BackgroundSwitches }) {
   const t = useT();
   const tray = useAppStore((state) => state.preferences.tray === true);

@@ -168,9 +168,14 @@ describe("the background section inside the host", () => {
     };
   }
 
-  it("is left out while the tray is not part of the program", () => {
+  it("is there in the host with the tray's own switches, and left out in a browser", () => {
     setDesktopHostForTesting(true);
-    open({ background: undefined });
+    open({});
+    expect(screen.getByRole("button", { name: "Run in the background" })).toBeTruthy();
+    expect(screen.getByRole("checkbox", { name: /system tray/ })).toBeTruthy();
+    cleanup();
+    setDesktopHostForTesting(false);
+    open({});
     expect(screen.queryByRole("button", { name: "Run in the background" })).toBeNull();
   });
 

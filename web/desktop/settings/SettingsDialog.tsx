@@ -9,7 +9,8 @@ import { useT } from "../../core/shell/translate";
 import { useAppStore } from "../../core/store";
 import { UpdateSettingsCard } from "../updates/UpdateSettingsCard";
 import { AppearanceSection } from "./AppearanceSection";
-import { BackgroundSection, backgroundSwitchesOf, type BackgroundSwitches } from "./BackgroundSection";
+import { isAutostartEnabled, switchAutostart, switchTray } from "../tray/autostart";
+import { BackgroundSection, type BackgroundSwitches } from "./BackgroundSection";
 import { BackupSection } from "./BackupSection";
 import { GoalSection } from "./GoalSection";
 import { LanguageSection } from "./LanguageSection";
@@ -20,10 +21,11 @@ import { sectionElementId, shownSections, type SectionId } from "./settingsSecti
 import { ShortcutsSection } from "./ShortcutsSection";
 import "./settings.css";
 
-// The tray and start at login come with the tray's own folder; the background section is shown
-// once that folder is part of the program.
-const trayModules = import.meta.glob<Partial<BackgroundSwitches>>("../tray/autostart.ts", { eager: true });
-const trayBackground = backgroundSwitchesOf(Object.values(trayModules)[0]);
+const trayBackground: BackgroundSwitches = {
+  isAutostartEnabled,
+  switchAutostart: (on) => switchAutostart(on),
+  switchTray: (on, autostartOn) => switchTray(on, autostartOn),
+};
 
 export interface SettingsDialogOwnProps extends SettingsDialogProps {
   /** For tests: the background switches in place of the tray's. */
@@ -33,7 +35,7 @@ export interface SettingsDialogOwnProps extends SettingsDialogProps {
 export function SettingsDialog({ onClose, onAbout, onBackup, onRestore, onTestReminder, background = trayBackground }: SettingsDialogOwnProps) {
   const t = useT();
   const desktop = onDesktopHost();
-  const entries = shownSections(desktop, (id: SectionId) => id !== "background" || background !== undefined);
+  const entries = shownSections(desktop);
   const [selected, setSelected] = useState<SectionId>(entries[0].id);
   const content = useRef<HTMLDivElement>(null);
 
@@ -79,7 +81,7 @@ export function SettingsDialog({ onClose, onAbout, onBackup, onRestore, onTestRe
           <GoalSection />
           <AppearanceSection />
           <ReminderSection onTest={onTestReminder} />
-          {desktop && background && <BackgroundSection switches={background} />}
+          {desktop && <BackgroundSection switches={background} />}
           <QuotesSection />
           <BackupSection onBackup={onBackup} onRestore={onRestore} />
           <SettingsSection id="about" icon={Info} title={t("aboutUs")}>
