@@ -43,6 +43,16 @@ async function selectLine(t, page) {
   return box;
 }
 
+// The box of the line's glyphs, which is what a selection of it measures: a few pixels inside the
+// text-layer span's own box, whose height comes from the font's full ascent and descent.
+const glyphBox = (t, page) =>
+  t.page.$eval(`.pdf-page[data-page="${page}"] .textLayer span`, (span) => {
+    const range = document.createRange();
+    range.selectNodeContents(span);
+    const { x, y, width, height } = range.getBoundingClientRect();
+    return { x, y, width, height };
+  });
+
 const drawn = (t, page) =>
   t.page.$$eval(`.pdf-page[data-page="${page}"] .highlight-rect`, (rects) => rects.map((r) => r.className));
 
@@ -55,7 +65,10 @@ async function download(t, button) {
 
 test("a note saved from a selection is drawn, survives a reload and exports as Markdown and Word", async (t) => {
   await openBook(t);
-  const line = await selectLine(t, 1);
+  await selectLine(t, 1);
+  const line = await glyphBox(t, 1);
+  // Measured where it comes to rest: the menu rises into place.
+  await t.page.$eval(".selection-menu", (menu) => Promise.all(menu.getAnimations().map((animation) => animation.finished)));
   const menu = await (await t.page.$(".selection-menu")).boundingBox();
   assert.deepEqual(await t.page.$$eval(".selection-menu button", (buttons) => buttons.map((b) => b.textContent)), ["Save", "Copy", "Add to design", "To word book"]);
   // Centred over the selection, above it or 10 px below it.
