@@ -15,6 +15,7 @@ import threading
 import time
 
 import fixtures
+import tray_desktop
 from update_server import Response, UpdateServer
 
 UPDATE_DIR = os.environ.get("VAREK_UPDATE_TEST_DIR")
@@ -286,6 +287,13 @@ class SignedUpdateIsInstalledAndStarted(UpdateTestCase):
         running = processes_started_from(self.executable)
         self.assertEqual(len(running), 1, running)
 
+        # The page listens for "updates:open" once its store is ready. A listener of our own set up
+        # after that (the host answers in order) is in place only once the page's is too.
+        tray_desktop.wait_for_store(self.session)
+        self.session.run("""
+          const done = arguments[arguments.length - 1];
+          setTimeout(() => setTimeout(() => window.__VAREK__.listen("updates:open", () => {}).then(() => done(true))));
+        """)
         # As the host's toast does: "updates:open" with nothing known checks and opens the dialog.
         self.session.run("window.__VAREK__.__dispatch('updates:open', null); arguments[0]()")
         versions = self.session.wait_for(

@@ -58,6 +58,19 @@ describe("updates:open", () => {
     expect(host.names()).not.toContain("plugin:updater|check");
   });
 
+  it("during a silent check shares it and opens the dialog on what it finds, not the notice", async () => {
+    await renderPrompt();
+    host.calls.length = 0;
+    await act(async () => {
+      const silent = useUpdateStore.getState().check(true);
+      host.emit("updates:open");
+      await silent;
+    });
+    await waitFor(() => dialog());
+    expect(screen.queryByRole("status", { name: "A new version is ready" })).toBeNull();
+    expect(host.names().filter((name) => name === "plugin:updater|check")).toHaveLength(1);
+  });
+
   it("is not listened to before the store is ready, and no longer once the prompt is gone", async () => {
     const { rerender, unmount } = render(<UpdatePrompt ready={false} />);
     await act(async () => {});

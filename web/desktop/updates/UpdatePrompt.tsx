@@ -29,7 +29,13 @@ export function startUpdatePrompt(announce: AnnounceUpdate): () => void {
   listen(UPDATES_OPEN_EVENT, () => {
     const state = store.getState();
     if (state.update) state.openDialog();
-    else void state.check(false);
+    // A silent check already running is shared, and it would end on the notice: the user asked
+    // for the dialog, so it opens on what the check found.
+    else
+      void state.check(false).then(() => {
+        const after = store.getState();
+        if (after.update && !after.dialog) after.openDialog();
+      });
   })
     .then((stop) => {
       if (gone) stop();
