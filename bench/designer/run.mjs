@@ -3,21 +3,13 @@
 // typing. Usage (from the repository root, after `npm ci` and `vite build` in web/):
 //   node bench/designer/run.mjs [--save]
 import { existsSync } from "node:fs";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
+import { readFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
+import { runBenchPage, saveBaseline, saving, webDir } from "../lib/harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const web = join(here, "..", "..", "web");
-const require = createRequire(join(web, "package.json"));
-const { build } = await import(require.resolve("vite"));
-const { chromium } = require("playwright-core");
-const { startServer } = await import(pathToFileURL(join(web, "e2e", "lib", "server.mjs")).href);
-const { launchChromium } = await import(pathToFileURL(join(web, "e2e", "lib", "chromium.mjs")).href);
-
-const fonts = join(web, "dist", "fonts");
+const fonts = join(webDir, "dist", "fonts");
 if (!existsSync(join(fonts, "ukij", "ukij-tuz.woff2"))) {
   console.error("web/dist has no card fonts: run `npx vite build` in web/ first");
   process.exit(2);
@@ -26,26 +18,12 @@ const baselinePath = join(here, "baseline.json");
 const baseline = existsSync(baselinePath) ? JSON.parse(await readFile(baselinePath, "utf8")) : {};
 const drawTargetMs = 50;
 
-const outDir = await mkdtemp(join(tmpdir(), "designer-bench-"));
-const alias = Object.fromEntries(["react", "react-dom"].map((name) => [name, join(web, "node_modules", name)]));
-await build({
-  root: here,
-  logLevel: "error",
-  configFile: false,
-  resolve: { alias },
-  build: { outDir, emptyOutDir: true, target: "es2022" },
-});
+const figures = (f) => [f.medianMs, f.p95Ms, f.maxMs].map((v) => v.toFixed(1).padStart(6)).join("");
 
-const server = await startServer({ "/fonts/": fonts, "/": outDir });
-const browser = await launchChromium(chromium);
-let failed = false;
-try {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 950 } });
-  page.on("pageerror", (e) => console.error("page error:", e.message));
-  await page.goto(`${server.origin}/index.html`);
-  const result = await page.evaluate(() => window.benchResult, undefined, { timeout: 300_000 });
+const page = { dir: here, packages: ["react", "react-dom"], serve: { "/fonts/": fonts }, viewport: { width: 1400, height: 950 } };
+await runBenchPage(page, async (result, browser) => {
+  let failed = false;
   console.log("card (1080 × 1350), ms                     new canvas: median   p95   max   preview canvas: median   p95   max");
-  const figures = (f) => [f.medianMs, f.p95Ms, f.maxMs].map((v) => v.toFixed(1).padStart(6)).join("");
   for (const c of result.cards) {
     console.log(`${c.card.padEnd(40)} ${figures(c.newCanvas).padStart(30)} ${figures(c.previewCanvas).padStart(34)}`);
     // The target is the designer's own draw: its preview reuses the canvas it no longer shows.
@@ -60,13 +38,6 @@ try {
   if (baseline.cards) {
     console.log(`baseline (${baseline.measuredOn}): ${baseline.cards.map((c) => `${c.card}: preview p95 ${c.previewCanvas.p95Ms} ms`).join("; ")}`);
   }
-  if (process.argv.includes("--save")) {
-    const saved = { measuredOn: `${new Date().toISOString().slice(0, 10)}, Chromium ${browser.version()}`, ...result };
-    await writeFile(baselinePath, JSON.stringify(saved, null, 2) + "\n");
-  }
-} finally {
-  await browser.close();
-  await server.close();
-  await rm(outDir, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+  if (saving) await saveBaseline(baselinePath, browser, result);
+  return failed;
+});

@@ -3,37 +3,24 @@
 // beside the time the page takes only to read the file's bytes.
 // Usage (from the repository root, after `npm ci` and `npx vite build` in web/):
 //   node bench/import/run.mjs [--runs N] [--save]
-import { existsSync } from "node:fs";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { chromium, launchChromium, measuredOn, median, numberOption, requireWebDist, saving, startServer, webDir } from "../lib/harness.mjs";
 import { writeBenchPdf } from "./benchPdfs.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const web = path.join(here, "..", "..", "web");
-const require = createRequire(path.join(web, "package.json"));
-const { chromium } = require("playwright-core");
-const { startServer } = await import(path.join(web, "e2e", "lib", "server.mjs"));
-const { launchChromium } = await import(path.join(web, "e2e", "lib", "chromium.mjs"));
-
-const runsArg = process.argv.indexOf("--runs");
-const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 5;
+const runs = numberOption("--runs", 5);
 const baselinePath = path.join(here, "baseline.json");
 const baseline = JSON.parse(await readFile(baselinePath, "utf8"));
 
-if (!existsSync(path.join(web, "dist", "index.html"))) {
-  console.error("web/dist is missing: run `npx vite build` in web/ first");
-  process.exit(2);
-}
+requireWebDist("the books are imported through the built interface", 2);
 
 const books = [
   { name: "300 pages", pages: 300 },
   { name: "100 MB", pages: 300, bytes: 100 * 1048576 },
 ];
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /** One import in a fresh browser context (an empty library): milliseconds to import and to read. */
 async function measure(browser, origin, file) {
@@ -85,7 +72,7 @@ async function measure(browser, origin, file) {
 }
 
 const work = await mkdtemp(path.join(tmpdir(), "import-bench-"));
-const server = await startServer({ "/": path.join(web, "dist") });
+const server = await startServer({ "/": path.join(webDir, "dist") });
 const browser = await launchChromium(chromium);
 let failed = false;
 try {
@@ -106,12 +93,12 @@ try {
         `${results.map((r) => r.importMs).join(", ").padEnd(30)} ${String(readMs).padStart(8)}     ` +
         `${String(entry.targetMs ?? "-").padStart(6)} ${String(entry.importMs ?? "-").padStart(9)}${over ? "  OVER TARGET" : ""}`,
     );
-    if (process.argv.includes("--save")) {
+    if (saving) {
       baseline.chromium[book.name] = { ...entry, importMs, readMs, runs: results.map((r) => r.importMs), bytes: size };
     }
   }
-  if (process.argv.includes("--save")) {
-    baseline.measuredOn = `${new Date().toISOString().slice(0, 10)}, Chromium ${browser.version()}`;
+  if (saving) {
+    baseline.measuredOn = measuredOn(browser);
     await writeFile(baselinePath, JSON.stringify(baseline, null, 2) + "\n");
   }
 } finally {

@@ -2,48 +2,20 @@
 // Chromium run, on the same generated 1,000-page PDF: time to the first rendered page (at page 1 and
 // at page 500), live canvases while scrolling end to end, and peak JS heap.
 // Usage (from the repository root, after `npm ci` in web/): node bench/reader/run.mjs [--runs N]
-import { existsSync, mkdirSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
+import { buildPages, chromium, fromWeb, launchChromium, median, numberOption, openReadyPage, requireWebDist, startServer, webDir } from "../lib/harness.mjs";
 
 const benchDir = path.dirname(fileURLToPath(import.meta.url));
-const repoDir = path.resolve(benchDir, "../..");
-const webDir = path.join(repoDir, "web");
-const webModules = path.join(webDir, "node_modules");
-const requireFromWeb = createRequire(path.join(webDir, "package.json"));
-const { chromium } = requireFromWeb("playwright-core");
-const { build } = await import(pathToFileURL(requireFromWeb.resolve("vite")).href);
-const { startServer } = await import(pathToFileURL(path.join(webDir, "e2e/lib/server.mjs")).href);
-const { launchChromium } = await import(pathToFileURL(path.join(webDir, "e2e/lib/chromium.mjs")).href);
-const { makePdf } = await import(pathToFileURL(path.join(webDir, "e2e/lib/pdfFixtures.mjs")).href);
-
-const runsIndex = process.argv.indexOf("--runs");
-const runs = runsIndex > 0 ? Number(process.argv[runsIndex + 1]) : 3;
+const { makePdf } = await fromWeb("e2e/lib/pdfFixtures.mjs");
+const runs = numberOption("--runs", 3);
 const viewportSize = { width: 1000, height: 800 };
 const outDir = path.join(tmpdir(), "varek-bench-reader");
 
-if (!existsSync(path.join(webDir, "dist", "index.html"))) {
-  console.error("web/dist is missing: run `npx vite build` in web/ first (the engine's support data come from it)");
-  process.exit(1);
-}
-
-// The pages live outside web/, so their own bare imports are pointed at web's packages.
-await build({
-  configFile: false,
-  root: path.join(benchDir, "pages"),
-  base: "/bench/",
-  logLevel: "warn",
-  publicDir: false,
-  resolve: { alias: [{ find: /^(react|react-dom|pdfjs-dist)(\/.*)?$/, replacement: `${webModules}/$1$2` }] },
-  build: {
-    outDir,
-    emptyOutDir: true,
-    target: "es2022",
-    rollupOptions: { input: ["ours.html", "theirs.html"].map((name) => path.join(benchDir, "pages", name)) },
-  },
-});
+requireWebDist("the engine's support data come from it");
+await buildPages({ root: path.join(benchDir, "pages"), outDir, base: "/bench/", packages: ["react", "react-dom", "pdfjs-dist"], inputs: ["ours.html", "theirs.html"] });
 
 const pdf = makePdf({ pages: Array.from({ length: 1000 }, (_, i) => ({ width: 612, height: 792, text: `Page ${i + 1} of the benchmark book` })) });
 const base64 = Buffer.from(pdf).toString("base64");
@@ -52,12 +24,7 @@ const server = await startServer({ "/": path.join(webDir, "dist"), "/bench/": ou
 const browser = await launchChromium(chromium, { args: ["--enable-precise-memory-info"] });
 
 async function measure(viewerName, startPage) {
-  const context = await browser.newContext({ viewport: viewportSize });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(`${server.origin}/bench/${viewerName}.html`);
-  await page.waitForFunction(() => document.body.dataset.ready === "true");
+  const { context, page, errors } = await openReadyPage(browser, `${server.origin}/bench/${viewerName}.html`, viewportSize);
   const firstPageMs = await page.evaluate(async ([b64, at]) => {
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     return window.benchViewer.open(bytes, at);
@@ -96,7 +63,6 @@ async function measure(viewerName, startPage) {
   return { firstPageMs, scroll };
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const mb = (bytes) => (bytes / 1_048_576).toFixed(1);
 const results = {};
 const viewers = ["ours", "theirs"];

@@ -2,39 +2,18 @@
 // generated 1,000-page text PDF, in one headless Chromium run: time to the first reported match,
 // time to the complete result, and the longest main-thread task while searching.
 // Usage (from the repository root, after `npm ci` and `npx vite build` in web/): node bench/search/run.mjs [--runs N]
-import { existsSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
+import { buildPages, chromium, fromWeb, launchChromium, median, numberOption, openReadyPage, requireWebDist, startServer, webDir } from "../lib/harness.mjs";
 
 const benchDir = path.dirname(fileURLToPath(import.meta.url));
-const webDir = path.resolve(benchDir, "../../web");
-const requireFromWeb = createRequire(path.join(webDir, "package.json"));
-const { chromium } = requireFromWeb("playwright-core");
-const { build } = await import(pathToFileURL(requireFromWeb.resolve("vite")).href);
-const { startServer } = await import(pathToFileURL(path.join(webDir, "e2e/lib/server.mjs")).href);
-const { launchChromium } = await import(pathToFileURL(path.join(webDir, "e2e/lib/chromium.mjs")).href);
-const { makePdf } = await import(pathToFileURL(path.join(webDir, "e2e/lib/pdfFixtures.mjs")).href);
-
-const runsIndex = process.argv.indexOf("--runs");
-const runs = runsIndex > 0 ? Number(process.argv[runsIndex + 1]) : 3;
+const { makePdf } = await fromWeb("e2e/lib/pdfFixtures.mjs");
+const runs = numberOption("--runs", 3);
 const outDir = path.join(tmpdir(), "varek-bench-search");
 
-if (!existsSync(path.join(webDir, "dist", "index.html"))) {
-  console.error("web/dist is missing: run `npx vite build` in web/ first (the engine's support data come from it)");
-  process.exit(1);
-}
-
-await build({
-  configFile: false,
-  root: path.join(benchDir, "pages"),
-  base: "/bench/",
-  logLevel: "warn",
-  publicDir: false,
-  resolve: { alias: [{ find: /^(react|react-dom|pdfjs-dist)(\/.*)?$/, replacement: `${webDir}/node_modules/$1$2` }] },
-  build: { outDir, emptyOutDir: true, target: "es2022", rollupOptions: { input: [path.join(benchDir, "pages", "search.html")] } },
-});
+requireWebDist("the engine's support data come from it");
+await buildPages({ root: path.join(benchDir, "pages"), outDir, base: "/bench/", packages: ["react", "react-dom", "pdfjs-dist"], inputs: ["search.html"] });
 
 // 1,000 Letter pages of 40 lines each (about 3,000 characters a page). "lighthouse" stands on every
 // seventh page; "harbour" on every page.
@@ -53,19 +32,13 @@ const server = await startServer({ "/": path.join(webDir, "dist"), "/bench/": ou
 const browser = await launchChromium(chromium);
 
 async function measure(which, query) {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(`${server.origin}/bench/search.html`);
-  await page.waitForFunction(() => document.body.dataset.ready === "true");
+  const { context, page, errors } = await openReadyPage(browser, `${server.origin}/bench/search.html`);
   const result = await page.evaluate(([b64, w, q]) => window.searchBench.run(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), w, q), [base64, which, query]);
   await context.close();
   if (errors.length) throw new Error(`${which}: ${errors.join("; ")}`);
   return result;
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = [];
 try {
   // A discarded round warms the browser; then the two take turns in fresh contexts.

@@ -4,42 +4,15 @@
 // frame. Processor time, read from the trace, does not grow when other programs share the machine;
 // wall-clock times are printed beside it.
 // Usage (from the repository root, after `npm ci` in web/): node bench/statistics/run.mjs [--save]
-import { copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
+import { copyFile, mkdir, readFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
+import { runBenchPage, saveBaseline, saving } from "../lib/harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const web = join(here, "..", "..", "web");
-const require = createRequire(join(web, "package.json"));
-const { build } = await import(require.resolve("vite"));
-const { chromium } = require("playwright-core");
-const { startServer } = await import(pathToFileURL(join(web, "e2e", "lib", "server.mjs")).href);
-const { launchChromium } = await import(pathToFileURL(join(web, "e2e", "lib", "chromium.mjs")).href);
-
 const baselinePath = join(here, "baseline.json");
 const baseline = JSON.parse(await readFile(baselinePath, "utf8").catch(() => "{}"));
 const budgetMs = 16;
-
-const outDir = await mkdtemp(join(tmpdir(), "statistics-bench-"));
-// The page sits outside web/, so its packages are found through web/'s.
-const alias = Object.fromEntries(
-  ["react", "react-dom", "zustand", "i18next", "react-i18next", "lucide-react"].map((name) => [name, join(web, "node_modules", name)]),
-);
-await build({
-  root: here,
-  logLevel: "error",
-  configFile: false,
-  resolve: { alias },
-  build: { outDir, emptyOutDir: true, target: "es2022" },
-});
-// The interface font, as the application ships it: without it every Uyghur text would fall back
-// through the system's fonts, and the layout measured would not be the application's.
-await mkdir(join(outDir, "fonts"));
-await copyFile("/usr/share/fonts/truetype/fonts-ukij-uyghur/UKIJEkran.ttf", join(outDir, "fonts", "ukij-ekran.ttf"));
-
-const server = await startServer({ "/": outDir });
 
 /** Per marked task: its processor time, and the part of it spent on style and layout. */
 function markedTasks(events, prefix) {
@@ -61,21 +34,31 @@ const summary = (values) => {
   return { minMs: round(sorted[0]), medianMs: round(at(0.5)), p95Ms: round(at(0.95)), maxMs: round(sorted[sorted.length - 1]) };
 };
 
-const browser = await launchChromium(chromium);
-let failed = false;
-try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  page.on("pageerror", (e) => console.error("page error:", e.message));
-  const cdp = await page.context().newCDPSession(page);
-  const events = [];
-  cdp.on("Tracing.dataCollected", (message) => events.push(...message.value));
-  const traced = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
-  await cdp.send("Tracing.start", { categories: "devtools.timeline,disabled-by-default-devtools.timeline", transferMode: "ReportEvents" });
-  await page.goto(`${server.origin}/index.html`);
-  const run = await page.evaluate(() => window.benchResult, undefined, { timeout: 300_000 });
-  await cdp.send("Tracing.end");
-  await traced;
+const page = {
+  dir: here,
+  // The page sits outside web/, so its packages are found through web/'s.
+  packages: ["react", "react-dom", "zustand", "i18next", "react-i18next", "lucide-react"],
+  viewport: { width: 1280, height: 900 },
+  // The interface font, as the application ships it: without it every Uyghur text would fall back
+  // through the system's fonts, and the layout measured would not be the application's.
+  prepare: async (outDir) => {
+    await mkdir(join(outDir, "fonts"));
+    await copyFile("/usr/share/fonts/truetype/fonts-ukij-uyghur/UKIJEkran.ttf", join(outDir, "fonts", "ukij-ekran.ttf"));
+  },
+  record: async (tab, run) => {
+    const cdp = await tab.context().newCDPSession(tab);
+    const events = [];
+    cdp.on("Tracing.dataCollected", (message) => events.push(...message.value));
+    const traced = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
+    await cdp.send("Tracing.start", { categories: "devtools.timeline,disabled-by-default-devtools.timeline", transferMode: "ReportEvents" });
+    const result = await run();
+    await cdp.send("Tracing.end");
+    await traced;
+    return { run: result, events };
+  },
+};
 
+await runBenchPage(page, async ({ run, events }, browser) => {
   const [first, ...openings] = markedTasks(events, "varek-open-");
   const ticks = markedTasks(events, "varek-tick-");
   const script = (tasks) => tasks.map((t) => t.cpuMs - t.layoutMs);
@@ -106,16 +89,8 @@ try {
   console.log(`         processor       ${figures(result.tick.cpu)}`);
   console.log(`         wall clock      ${figures(result.tick.wall)}`);
   const over = result.open.script.p95Ms > budgetMs;
-  failed = over;
   console.log(`target: p95 script of an opening under ${budgetMs} ms${over ? "  OVER TARGET" : ": met"}`);
   if (baseline.open) console.log(`baseline: script median ${baseline.open.script.medianMs} ms, p95 ${baseline.open.script.p95Ms} ms (${baseline.measuredOn})`);
-  if (process.argv.includes("--save")) {
-    const saved = { measuredOn: `${new Date().toISOString().slice(0, 10)}, Chromium ${browser.version()}`, ...result };
-    await writeFile(baselinePath, JSON.stringify(saved, null, 2) + "\n");
-  }
-} finally {
-  await browser.close();
-  await server.close();
-  await rm(outDir, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+  if (saving) await saveBaseline(baselinePath, browser, result);
+  return over;
+});

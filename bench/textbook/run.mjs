@@ -3,38 +3,17 @@
 // and scrolling with a search query marking the mounted pages. Page changes of the long book should
 // cost what they cost in the short one: the work follows the mounted pages, not the book.
 // Usage (from the repository root, after `npm ci` and `npx vite build` in web/): node bench/textbook/run.mjs [--runs N]
-import { existsSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
+import { buildPages, chromium, launchChromium, median, numberOption, openReadyPage, requireWebDist, startServer, webDir } from "../lib/harness.mjs";
 
 const benchDir = path.dirname(fileURLToPath(import.meta.url));
-const webDir = path.resolve(benchDir, "../../web");
-const requireFromWeb = createRequire(path.join(webDir, "package.json"));
-const { chromium } = requireFromWeb("playwright-core");
-const { build } = await import(pathToFileURL(requireFromWeb.resolve("vite")).href);
-const { startServer } = await import(pathToFileURL(path.join(webDir, "e2e/lib/server.mjs")).href);
-const { launchChromium } = await import(pathToFileURL(path.join(webDir, "e2e/lib/chromium.mjs")).href);
-
-const runsIndex = process.argv.indexOf("--runs");
-const runs = runsIndex > 0 ? Number(process.argv[runsIndex + 1]) : 3;
+const runs = numberOption("--runs", 3);
 const outDir = path.join(tmpdir(), "varek-bench-textbook");
 
-if (!existsSync(path.join(webDir, "dist", "index.html"))) {
-  console.error("web/dist is missing: run `npx vite build` in web/ first (the fonts come from it)");
-  process.exit(1);
-}
-
-await build({
-  configFile: false,
-  root: path.join(benchDir, "pages"),
-  base: "/bench/",
-  logLevel: "warn",
-  publicDir: false,
-  resolve: { alias: [{ find: /^(react|react-dom|pdfjs-dist)(\/.*)?$/, replacement: `${webDir}/node_modules/$1$2` }] },
-  build: { outDir, emptyOutDir: true, target: "es2022", rollupOptions: { input: [path.join(benchDir, "pages", "textbook.html")] } },
-});
+requireWebDist("the fonts come from it");
+await buildPages({ root: path.join(benchDir, "pages"), outDir, base: "/bench/", packages: ["react", "react-dom", "pdfjs-dist"], inputs: ["textbook.html"] });
 
 const words = ["kitab", "oqush", "ۋاقىت", "يول", "reading", "slow", "page", "سۆز", "bilim", "دەرس", "yaxshi", "light"];
 let seed = 7;
@@ -57,12 +36,7 @@ const server = await startServer({ "/": path.join(webDir, "dist"), "/bench/": ou
 const browser = await launchChromium(chromium);
 
 async function measure(bytes) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(`${server.origin}/bench/textbook.html`);
-  await page.waitForFunction(() => document.body.dataset.ready === "true");
+  const { context, page, errors } = await openReadyPage(browser, `${server.origin}/bench/textbook.html`, { width: 1000, height: 800 });
   const open = await page.evaluate((b64) => window.textBench.open(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))), bytes.toString("base64"));
   await page.evaluate(() => window.textBench.search("page"));
   // Twenty page changes spread over the book, then a steady scroll.
@@ -74,7 +48,6 @@ async function measure(bytes) {
   return { open, turns, scroll };
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const results = {};
 try {
   await measure(books["50 pages"]);

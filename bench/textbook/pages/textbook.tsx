@@ -1,15 +1,11 @@
 // Benchmark page: converts a plain-text book and shows it in the reader view in continuous mode with
 // the search bar open; reports when the first page is shown, then turns pages and scrolls while a
 // query marks every page that is mounted.
-import { createRoot } from "react-dom/client";
 import "../../../web/core/theme/styles/index.css";
 import { translator } from "../../../web/core/i18n/i18n";
-import type { Book } from "../../../web/core/records";
-import { useAppStore } from "../../../web/core/store";
 import { loadDocument } from "../../../web/library/conversion/loadDocument";
-import { ReaderView } from "../../../web/reader/ReaderView";
+import { mountReader } from "../../lib/mountReader";
 
-const ignore = () => {};
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
 async function until(check: () => boolean) {
@@ -23,40 +19,7 @@ const bench = {
     const started = performance.now();
     const loaded = await loadDocument("txt", bytes);
     const converted = performance.now() - started;
-    const book: Book = {
-      id: "bench",
-      title: "Benchmark",
-      author: "",
-      tags: [],
-      hash: "bench",
-      size: bytes.length,
-      pageCount: loaded.pages.length,
-      cover: "",
-      addedAt: new Date().toISOString(),
-      lastOpenedAt: "",
-      favorite: false,
-      progress: { page: 1, offset: 0, zoom: 1, mode: "continuous", fit: "width" },
-      bookmarks: [],
-      annotations: [],
-    };
-    useAppStore.setState({ books: [book], activeId: book.id });
-    createRoot(document.getElementById("root")!).render(
-      <ReaderView
-        book={book}
-        pdf={null}
-        textPages={loaded.pages}
-        outline={loaded.outline}
-        area={false}
-        showSearch
-        onSearch={ignore}
-        onArea={ignore}
-        onCapture={ignore}
-        onSelect={ignore}
-        onFocus={ignore}
-        onQuote={ignore}
-        onTimer={ignore}
-      />,
-    );
+    mountReader({ size: bytes.length, pageCount: loaded.pages.length, page: 1, pdf: null, textPages: loaded.pages, outline: loaded.outline, showSearch: true });
     await until(() => document.querySelector('.text-page[data-page="1"]') !== null);
     await frame();
     return { pages: loaded.pages.length, convertMs: converted, firstPageMs: performance.now() - started };
