@@ -40,7 +40,7 @@ import { BookmarksPanel } from "./bookmarks/BookmarksPanel";
 import { toggleBookmarkAt } from "./bookmarks/bookmarkToggle";
 import { NotesPanel } from "./notes/NotesPanel";
 import { SnapshotsPanel } from "./snapshots/SnapshotsPanel";
-import { useReaderZoomEvent } from "./keys/readerEvents";
+import { readerPageEvent, useReaderZoomEvent } from "./keys/readerEvents";
 
 export interface ReaderViewProps {
   book: Book;
@@ -58,9 +58,6 @@ export interface ReaderViewProps {
   onQuote?: (text: string) => void;
   onTimer(): void;
 }
-
-/** The window event that moves the open reader to a page; its detail is the page number. */
-export const readerPageEvent = "reader:page";
 
 const noAnnotations: never[] = [];
 const selectSetProgress = (state: AppStore) => state.setProgress;
