@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { test } from "./lib/harness.mjs";
 import { choose, readLibrary, reload, startInEnglish } from "./lib/importing.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
+import { storePreferences } from "./lib/preferences.mjs";
 
 const nine = Buffer.from(makePdf({ pages: Array.from({ length: 9 }, (_, i) => ({ width: 612, height: 792, text: `Quiet page ${i + 1}` })), info: { Title: "Nine" } }));
 const notes = Buffer.from(`# Converted\n\n${"A line of plain words to read. ".repeat(40)}\n`);
@@ -76,19 +77,7 @@ test("focus mode hides all but the reader; its exit button sits low in the end c
   await t.page.locator(".library-panel").waitFor();
 
   // In Uyghur the end side is the left one.
-  await t.page.evaluate(
-    () =>
-      new Promise((resolve, reject) => {
-        const request = indexedDB.open("varek-desk", 1);
-        request.onsuccess = () => {
-          const transaction = request.result.transaction("settings", "readwrite");
-          transaction.objectStore("settings").put({ language: "ug", theme: "light", goal: 30, reducedMotion: false }, "preferences");
-          transaction.oncomplete = () => resolve(request.result.close());
-          transaction.onerror = () => reject(transaction.error);
-        };
-        request.onerror = () => reject(request.error);
-      }),
-  );
+  await storePreferences(t.page, { language: "ug" });
   await reload(t);
   await t.page.waitForSelector('html[dir="rtl"] .pdf-page.rendered');
   await t.page.getByRole("button", { name: "دىققەت ھالىتى" }).click();

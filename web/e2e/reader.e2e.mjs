@@ -8,6 +8,7 @@ import { test } from "./lib/harness.mjs";
 import { choose, reload, startInEnglish } from "./lib/importing.mjs";
 import { toBase64 } from "./lib/pages.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
+import { storePreferences } from "./lib/preferences.mjs";
 
 const letter = { width: 612, height: 792 };
 const a4 = { width: 595, height: 842 };
@@ -54,23 +55,7 @@ function pageAtTop(t) {
 
 // Stores the interface language in the browser database and loads the interface again.
 async function setLanguage(t, language) {
-  await t.page.evaluate(
-    (lang) =>
-      new Promise((resolve, reject) => {
-        const request = indexedDB.open("varek-desk", 1);
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const transaction = request.result.transaction("settings", "readwrite");
-          transaction.objectStore("settings").put({ language: lang, theme: "light", goal: 30, reducedMotion: false }, "preferences");
-          transaction.oncomplete = () => {
-            request.result.close();
-            resolve();
-          };
-          transaction.onerror = () => reject(transaction.error);
-        };
-      }),
-    language,
-  );
+  await storePreferences(t.page, { language });
   await reload(t);
 }
 

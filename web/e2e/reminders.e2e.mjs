@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { test } from "./lib/harness.mjs";
+import { storePreferences } from "./lib/preferences.mjs";
 
 async function screenshot(t, name) {
   const folder = path.join(t.webDir, "test-results");
@@ -29,29 +30,7 @@ async function recordNotifications(context) {
 
 /** Stores the preferences in the browser database as the interface keeps them, then reloads. */
 async function withPreferences(page, preferences) {
-  await page.evaluate(
-    (value) =>
-      new Promise((resolve, reject) => {
-        const request = indexedDB.open("varek-desk", 1);
-        request.onupgradeneeded = () => {
-          for (const name of ["books", "settings", "snapshots", "reading_sessions", "files"]) {
-            if (!request.result.objectStoreNames.contains(name)) request.result.createObjectStore(name);
-          }
-        };
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const db = request.result;
-          const transaction = db.transaction("settings", "readwrite");
-          transaction.objectStore("settings").put(value, "preferences");
-          transaction.oncomplete = () => {
-            db.close();
-            resolve();
-          };
-          transaction.onerror = () => reject(transaction.error);
-        };
-      }),
-    { language: "en", theme: "light", goal: 30, reducedMotion: false, ...preferences },
-  );
+  await storePreferences(page, preferences);
   await page.reload({ waitUntil: "load" });
   await page.waitForSelector(".welcome-screen");
 }

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { test } from "./lib/harness.mjs";
+import { storePreferences } from "./lib/preferences.mjs";
 
 const english = { welcome: "A little space. A whole world.", choose: "Choose a book file" };
 
@@ -17,29 +18,7 @@ async function openShell(t) {
 
 /** Stores preferences in the browser database the way the interface keeps them, then reloads. */
 async function withPreferences(t, preferences) {
-  await t.page.evaluate(
-    (value) =>
-      new Promise((resolve, reject) => {
-        const request = indexedDB.open("varek-desk", 1);
-        request.onupgradeneeded = () => {
-          for (const name of ["books", "settings", "snapshots", "reading_sessions", "files"]) {
-            if (!request.result.objectStoreNames.contains(name)) request.result.createObjectStore(name);
-          }
-        };
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const db = request.result;
-          const transaction = db.transaction("settings", "readwrite");
-          transaction.objectStore("settings").put(value, "preferences");
-          transaction.oncomplete = () => {
-            db.close();
-            resolve();
-          };
-          transaction.onerror = () => reject(transaction.error);
-        };
-      }),
-    { language: "ug", theme: "light", goal: 30, reducedMotion: false, ...preferences },
-  );
+  await storePreferences(t.page, { language: "ug", ...preferences });
   await t.page.reload({ waitUntil: "load" });
   await t.page.waitForSelector(".welcome-screen");
   await t.page.evaluate(() => document.fonts.ready);

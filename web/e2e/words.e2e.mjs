@@ -3,34 +3,11 @@
 // again, boxes and all, after a reload.
 import assert from "node:assert/strict";
 import { test } from "./lib/harness.mjs";
-import { choose, reload, toast } from "./lib/importing.mjs";
+import { choose, reload, startInEnglish, toast } from "./lib/importing.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
 
 const sentence = "The river was wide. Gulnar crossed it at dawn! Nobody saw her go.";
 const pdf = makePdf({ pages: [{ width: 900, height: 600, text: sentence }], info: { Title: "River tales" } });
-
-async function openInEnglish(t) {
-  await t.open("/e2e/words.html");
-  await t.page.waitForSelector(".welcome-screen");
-  await t.page.evaluate(
-    () =>
-      new Promise((resolve, reject) => {
-        const request = indexedDB.open("varek-desk", 1);
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const transaction = request.result.transaction("settings", "readwrite");
-          transaction.objectStore("settings").put({ language: "en", theme: "light", goal: 30, reducedMotion: false }, "preferences");
-          transaction.oncomplete = () => {
-            request.result.close();
-            resolve();
-          };
-          transaction.onerror = () => reject(transaction.error);
-        };
-      }),
-  );
-  await reload(t);
-  await t.page.waitForFunction(() => document.documentElement.lang === "en");
-}
 
 /** Selects `word` in the first page's text layer with the mouse, as a person drags over it. */
 async function selectWord(t, word) {
@@ -93,7 +70,7 @@ const answer = async (t, name) => {
 test("a word selected on a page is added with its sentence, reviewed twice, and kept over a reload", async (t) => {
   await t.page.clock.install({ time: new Date(2025, 4, 5, 9, 0) });
   await t.page.setViewportSize({ width: 1280, height: 900 });
-  await openInEnglish(t);
+  await startInEnglish(t, "/e2e/words.html");
   await choose(t, [{ name: "river.pdf", buffer: Buffer.from(pdf) }]);
   await t.page.waitForSelector('.pdf-page.rendered[data-page="1"] .textLayer span');
 

@@ -1,27 +1,13 @@
 // Helpers of the import tests: the interface started in English, files handed to its picker or
 // dropped on its window, and the library as the browser database holds it.
 import assert from "node:assert/strict";
+import { storePreferences } from "./preferences.mjs";
 
-/** Opens the interface, stores English as its language and loads it again. */
-export async function startInEnglish(t) {
-  await t.open("/");
+/** Opens the interface (or the test page at `url`), stores English as its language and loads it again. */
+export async function startInEnglish(t, url = "/") {
+  await t.open(url);
   await t.page.waitForSelector(".welcome-screen");
-  await t.page.evaluate(
-    () =>
-      new Promise((resolve, reject) => {
-        const request = indexedDB.open("varek-desk", 1);
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const transaction = request.result.transaction("settings", "readwrite");
-          transaction.objectStore("settings").put({ language: "en", theme: "light", goal: 30, reducedMotion: false }, "preferences");
-          transaction.oncomplete = () => {
-            request.result.close();
-            resolve();
-          };
-          transaction.onerror = () => reject(transaction.error);
-        };
-      }),
-  );
+  await storePreferences(t.page);
   await reload(t);
   await t.page.waitForFunction(() => document.documentElement.lang === "en");
 }
