@@ -3,14 +3,12 @@
 // holding the lock poisons it, and every later copy is refused.
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "varek/framework/clipboard.h"
-#include "varek/host/db_state.h"
+#include "varek/host/poisoning_mutex.h"
 
 namespace varek::host {
 
@@ -22,16 +20,7 @@ public:
 
   class Guard {
   public:
-    explicit Guard(ClipboardState& state)
-        : state_(&state), lock_(state.mutex_), exceptions_(std::uncaught_exceptions()) {}
-    Guard(Guard&& other) noexcept
-        : state_(std::exchange(other.state_, nullptr)),
-          lock_(std::move(other.lock_)),
-          exceptions_(other.exceptions_) {}
-    Guard& operator=(Guard&&) = delete;
-    ~Guard() {
-      if (state_ && std::uncaught_exceptions() > exceptions_) state_->poisoned_ = true;
-    }
+    Guard(ClipboardState& state, PoisoningMutex::Hold hold) : state_(&state), hold_(std::move(hold)) {}
     // The clipboard handle, opened on first use.
     Result<framework::Clipboard*> clipboard() {
       if (!state_->handle_) {
@@ -44,22 +33,20 @@ public:
 
   private:
     ClipboardState* state_;
-    std::unique_lock<std::mutex> lock_;
-    int exceptions_;
+    PoisoningMutex::Hold hold_;
   };
 
   // The locked clipboard state, or kPoisonedLock.
   Result<Guard> lock() {
-    Guard guard(*this);
-    if (poisoned_) return make_error(kPoisonedLock);
-    return guard;
+    auto hold = mutex_.lock();
+    if (!hold) return hold.error();
+    return Guard(*this, std::move(*hold));
   }
 
 private:
-  std::mutex mutex_;
+  PoisoningMutex mutex_;
   Opener open_;
   std::unique_ptr<framework::Clipboard> handle_;
-  bool poisoned_ = false;
 };
 
 }  // namespace varek::host

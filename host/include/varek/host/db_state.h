@@ -2,17 +2,14 @@
 // holding the lock poisons it, and every later record command is refused.
 #pragma once
 
-#include <exception>
-#include <mutex>
 #include <utility>
 
 #include "varek/framework/result.h"
+#include "varek/host/poisoning_mutex.h"
 
 struct sqlite3;
 
 namespace varek::host {
-
-inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";
 
 class DbState {
 public:
@@ -24,35 +21,24 @@ public:
 
   class Guard {
   public:
-    explicit Guard(DbState& state)
-        : state_(&state), lock_(state.mutex_), exceptions_(std::uncaught_exceptions()) {}
-    Guard(Guard&& other) noexcept
-        : state_(std::exchange(other.state_, nullptr)),
-          lock_(std::move(other.lock_)),
-          exceptions_(other.exceptions_) {}
-    Guard& operator=(Guard&&) = delete;
-    ~Guard() {
-      if (state_ && std::uncaught_exceptions() > exceptions_) state_->poisoned_ = true;
-    }
-    sqlite3* connection() const { return state_->connection_; }
+    Guard(sqlite3* connection, PoisoningMutex::Hold hold) : connection_(connection), hold_(std::move(hold)) {}
+    sqlite3* connection() const { return connection_; }
 
   private:
-    DbState* state_;
-    std::unique_lock<std::mutex> lock_;
-    int exceptions_;
+    sqlite3* connection_;
+    PoisoningMutex::Hold hold_;
   };
 
   // The locked connection, or kPoisonedLock.
   Result<Guard> lock() {
-    Guard guard(*this);
-    if (poisoned_) return make_error(kPoisonedLock);
-    return guard;
+    auto hold = mutex_.lock();
+    if (!hold) return hold.error();
+    return Guard(connection_, std::move(*hold));
   }
 
 private:
-  std::mutex mutex_;
+  PoisoningMutex mutex_;
   sqlite3* connection_;
-  bool poisoned_ = false;
 };
 
 }  // namespace varek::host
