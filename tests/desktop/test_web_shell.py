@@ -66,6 +66,18 @@ class ShellStartsInUyghur(fixtures.WebHostTestCase):
 
 
 class ShellLoadsAndFlushesThroughTheHost(fixtures.WebHostTestCase):
+    def page_state(self):
+        """What the page shows when its window stays: its toasts and whether the store knows of a failed write."""
+        try:
+            return self.session.run(FIND_STORE + """
+              const done = arguments[0];
+              done({ toasts: Array.from(document.querySelectorAll(".toast"), (t) => t.innerText),
+                     persistenceError: store ? store.getState().persistenceError : "no store",
+                     visible: document.visibilityState });
+            """, timeout=10)
+        except Exception as error:  # the page itself may be gone
+            return f"page not reachable: {error}"
+
     def test_seeded_book_shows_and_a_position_is_saved_on_close(self):
         book_id = str(uuid.uuid4())
         record = book_record(book_id, UYGHUR_TITLE, 12)
@@ -96,7 +108,8 @@ class ShellLoadsAndFlushesThroughTheHost(fixtures.WebHostTestCase):
         deadline = time.time() + 20
         while x11.window_ids(WINDOW_TITLE) and time.time() < deadline:
             time.sleep(0.1)
-        self.assertEqual(x11.window_ids(WINDOW_TITLE), [], "the window closes once the data are safe")
+        if x11.window_ids(WINDOW_TITLE):
+            self.fail(f"the window closes once the data are safe; it stayed, and its page shows {self.page_state()}")
 
         rows = self.db_rows("SELECT data_json FROM books WHERE id = ?", (book_id,))
         self.assertEqual(json.loads(rows[0][0])["progress"]["page"], 7)
