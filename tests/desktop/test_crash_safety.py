@@ -52,22 +52,6 @@ def expected_book(version):
     return bytes(data)
 
 
-def program_pids(driver_pid, binary):
-    """The executables that this test's WebKitWebDriver started."""
-    pids = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            if parent == driver_pid and os.path.realpath(f"/proc/{entry}/exe") == os.path.realpath(binary):
-                pids.append(int(entry))
-        except (OSError, ValueError, IndexError):
-            pass
-    return pids
-
-
 class KilledWhileWriting(unittest.TestCase):
     def test_kills_at_random_moments_lose_nothing_acknowledged(self):
         runs = int(os.environ.get("VAREK_CRASH_RUNS", "20"))
@@ -82,7 +66,7 @@ class KilledWhileWriting(unittest.TestCase):
             for run in range(runs):
                 session = driver.session(fixtures.BINARY, ["--automation", "--minimized"])
                 session.navigate(fixtures.PAGE)
-                pids = program_pids(driver.process.pid, fixtures.BINARY)
+                pids = driver.programs()
                 self.assertEqual(len(pids), 1, f"seed {seed}")
                 delay = rng.uniform(0.0, 0.8)
                 timer = threading.Timer(delay, os.kill, (pids[0], signal.SIGKILL))
@@ -108,9 +92,6 @@ class KilledWhileWriting(unittest.TestCase):
                 timer.join()
                 kills += 1
                 session.close()
-                deadline = time.time() + 10
-                while program_pids(driver.process.pid, fixtures.BINARY) and time.time() < deadline:
-                    time.sleep(0.05)
         finally:
             driver.close()
         try:

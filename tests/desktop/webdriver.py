@@ -3,8 +3,10 @@
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
+import sys
 import time
 import urllib.error
 import urllib.request
@@ -18,6 +20,42 @@ def free_port():
 
 class WebDriverError(Exception):
     pass
+
+
+def _stat(pid):
+    """(parent, start time) of a living process; None once it has ended or is a zombie. With its
+    start time an id names one process, even after the id is used again."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return None if fields[0] == "Z" else (int(fields[1]), int(fields[19]))
+
+
+def _children(parent):
+    """(pid, start time) of the living processes whose parent is `parent`."""
+    stats = ((int(entry), _stat(entry)) for entry in filter(str.isdigit, os.listdir("/proc")))
+    return [(pid, stat[1]) for pid, stat in stats if stat and stat[0] == parent]
+
+
+def _running(pid, start):
+    stat = _stat(pid)
+    return stat is not None and stat[1] == start
+
+
+def _end(programs, grace):
+    """Waits up to `grace` seconds for the programs to end, then kills the ones still running."""
+    deadline = time.time() + grace
+    while any(_running(*program) for program in programs) and time.time() < deadline:
+        time.sleep(0.05)
+    for pid, start in programs:
+        if _running(pid, start):
+            print(f"(program {pid} outlived its session: killed)", file=sys.stderr)
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
 
 
 class Driver:
@@ -50,10 +88,18 @@ class Driver:
 
     def session(self, binary, args):
         caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": args}}}}
+        before = set(_children(self.process.pid))
         value = self.request("POST", "/session", caps, timeout=40)["value"]
-        return Session(self, value["sessionId"])
+        started = [child for child in _children(self.process.pid) if child not in before]
+        return Session(self, value["sessionId"], started)
+
+    def programs(self):
+        """Ids of the running programs that this driver started."""
+        return [pid for pid, _ in _children(self.process.pid)]
 
     def close(self):
+        # A program still running would outlive its driver, and its window would stay on the display.
+        _end(_children(self.process.pid), 0)
         self.process.terminate()
         try:
             self.process.wait(5)
@@ -62,9 +108,11 @@ class Driver:
 
 
 class Session:
-    def __init__(self, driver, session_id):
+    def __init__(self, driver, session_id, programs=()):
         self.driver = driver
         self.id = session_id
+        # The program this session started, as (pid, start time).
+        self.programs = list(programs)
 
     def call(self, method, path, body=None, timeout=30):
         return self.driver.request(method, f"/session/{self.id}{path}", body, timeout)["value"]
@@ -87,10 +135,14 @@ class Session:
         return self.run(script, name, args if args is not None else {}, options or {})
 
     def close(self):
+        """Ends the session and waits for its program to end. The driver ends the program a moment
+        after it answers; a driver closed in that moment leaves the program running, orphaned, with
+        a window of the same title as the next tests' own."""
         try:
             self.driver.request("DELETE", f"/session/{self.id}", timeout=15)
         except Exception:
-            pass
+            pass  # the driver answers "no such window" once the program has closed its window
+        _end(self.programs, 10)
 
 
 def _session_screenshot(self, path):
