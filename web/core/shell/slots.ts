@@ -71,7 +71,7 @@ export interface SettingsDialogProps extends DialogProps {
   onRestore(): void;
   /** Absent while no backup exists. */
   onBackup?: () => void;
-  /** Closes the settings and shows the reminder now; absent while no reminders exist. */
+  /** Shows the reminder now, above the settings, which stay open; absent while no reminders exist. */
   onTestReminder?: () => void;
 }
 
