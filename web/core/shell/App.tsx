@@ -559,6 +559,7 @@ export function App({ slots = {} }: AppProps) {
       {SnapshotPreview && snapshots.preview && (
         <SnapshotPreview
           draft={snapshots.preview}
+          rendering={snapshots.rendering}
           dpi={snapshots.dpi}
           onDpi={snapshots.chooseDpi}
           notify={showToast}

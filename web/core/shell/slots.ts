@@ -234,6 +234,8 @@ export interface SnapshotsSlot {
 
 export interface SnapshotPreviewProps extends DialogProps {
   draft: SnapshotDraft;
+  /** The picture is being drawn again (a change of resolution); a keep waits for the new one. */
+  rendering?: boolean;
   dpi: SnapshotDpi;
   /** Stores the resolution and captures the same page and area again with it. */
   onDpi(dpi: SnapshotDpi): void;
