@@ -68,9 +68,8 @@ export function DesignerDialog({ initial, notify, onClose }: DesignerDialogProps
     setMissing((current) => (current.has(id) ? current : new Set([...current, id])));
   }, []);
 
-  // Opening: focus the quote, list the user fonts, start every font loading.
+  // Opening (the quote field is focused by the dialog): list the user fonts, start every font loading.
   useEffect(() => {
-    textField.current?.focus();
     let open = true;
     for (const font of builtInCardFonts) void loadCardFont(font).catch(() => {});
     void listUserFonts()
