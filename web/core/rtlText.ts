@@ -25,11 +25,20 @@ function isLeftToRightLetter(code: number): boolean {
  * such a letter reads left to right.
  */
 export function isRtlText(text: string): boolean {
+  return fieldDirection(text) === "rtl";
+}
+
+/**
+ * The `dir` of a text field holding `text`: its first strong letter's direction, or none while it
+ * has no such letter, so an empty field (its caret and placeholder) follows the interface. A plain
+ * dir="auto" would take an empty field for left to right.
+ */
+export function fieldDirection(text: string): "rtl" | "ltr" | undefined {
   for (const character of text) {
     if (!letter.test(character)) continue;
     const code = character.codePointAt(0)!;
-    if (isRightToLeftLetter(code)) return true;
-    if (isLeftToRightLetter(code)) return false;
+    if (isRightToLeftLetter(code)) return "rtl";
+    if (isLeftToRightLetter(code)) return "ltr";
   }
-  return false;
+  return undefined;
 }
