@@ -14,6 +14,9 @@
 #include "bootstrap_script.h"
 #include "desktop_notifications.h"
 #include "gtk_app_parts.h"
+#include "single_instance.h"
+#include "start_report.h"
+#include "varek/framework/restart.h"
 #include "tray_plugins.h"
 
 namespace varek::framework {
@@ -39,6 +42,9 @@ std::vector<std::string> read_process_arguments() {
 // The window thread is the one that initialised GTK (the loop may not be running yet, as during
 // the setup hook).
 std::thread::id window_thread_id;
+
+// The application a later start brings forward.
+std::weak_ptr<GtkApp> running_app;
 
 bool on_main_thread() { return std::this_thread::get_id() == window_thread_id; }
 
@@ -224,6 +230,16 @@ void GtkApp::run_loop() {
   running_ = false;
 }
 
+void GtkApp::end_for_restart() {
+  if (!restart_pending()) return;
+  // Nothing of this run may remain when the next one starts: no window, no open data, no claim.
+  while (!windows_.empty()) gtk_widget_destroy(windows_.back()->window);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  states_.clear();
+  release_instance();
+  run_pending_restart();
+}
+
 void GtkApp::on_window_destroyed(WindowEntry* entry) {
   std::erase_if(drop_grants_, [entry](const auto& grant) { return grant.second.view == entry->view; });
   entry->window = nullptr;
@@ -269,6 +285,14 @@ Result<void> GtkApp::apply(WindowEntry& entry, WindowRequest request) {
     case WindowRequest::destroy: gtk_widget_destroy(entry.window); break;
   }
   return {};
+}
+
+void GtkApp::bring_forward(std::string_view label) {
+  WindowEntry* entry = window(label);
+  if (!entry || !entry->window) return;
+  for (WindowRequest request : {WindowRequest::show, WindowRequest::unminimize, WindowRequest::set_focus}) {
+    (void)apply(*entry, request);
+  }
 }
 
 Result<void> GtkApp::window_request(std::string_view label, WindowRequest request) {
@@ -328,7 +352,7 @@ void GtkApp::dispatch(const std::string& label, const Invocation& call, std::sha
   bool handled = false;
   if (handler_) {
     try {
-      handled = handler_(handle(), call, *responder);
+      handled = handler_(handle(), call, responder);
     } catch (const std::exception& e) {
       responder->reject(e.what());
       return;
@@ -360,6 +384,19 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 }
 
 Result<void> Builder::run(AppContext context) {
+  if (auto answered = answer_version(context, read_process_arguments())) return *answered;
+  keep_start_report_private();
+  // Before anything opens the data folder: a later start only brings the running program forward.
+  if (auto folder = data_folder_for(context.config.identifier, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {
+    InstanceClaim claim = claim_instance(context.config.identifier, *folder, [] {
+      if (auto app = running_app.lock()) app->bring_forward("main");
+    });
+    if (claim == InstanceClaim::taken) {
+      std::fprintf(stderr, "Another process already runs on %s\n", folder->c_str());
+      std::fflush(stderr);
+    }
+    if (claim != InstanceClaim::first) return {};
+  }
   if (!gtk_init_check(nullptr, nullptr)) return make_error("failed to initialize GTK: cannot open display");
   window_thread_id = std::this_thread::get_id();
   std::vector<std::unique_ptr<Plugin>> plugins;
@@ -372,6 +409,7 @@ Result<void> Builder::run(AppContext context) {
   plugins_.clear();
   std::vector<WindowSettings> windows = context.config.window_settings;
   auto app = std::make_shared<GtkApp>(std::move(context), std::move(plugins), std::move(handler_));
+  running_app = app;
   if (auto created = app->create_web_context(); !created) return created;
   for (const auto& settings : windows) {
     if (!settings.create) continue;
@@ -390,7 +428,9 @@ Result<void> Builder::run(AppContext context) {
       std::exit(101);
     }
   }
+  report_started();
   app->run_loop();
+  app->end_for_restart();
   return {};
 }
 
