@@ -551,3 +551,49 @@ test("the sample book from the welcome screen: modes, zoom and page held over a 
   assert.equal(await t.page.evaluate(() => document.documentElement.dir), "rtl");
   assert.deepEqual(await chevrons(), ["right", "left"]);
 });
+
+// Each option's label as the select would need it: a copy of the select holding only that option,
+// free of any size limit, beside the real one.
+function clippedOptions(t) {
+  return t.page.evaluate(() => {
+    const clipped = [];
+    for (const select of document.querySelectorAll(".reader-toolbar select")) {
+      const box = select.getBoundingClientRect();
+      for (const option of select.options) {
+        const copy = select.cloneNode(false);
+        copy.append(new Option(option.textContent));
+        copy.style.cssText = "max-inline-size: none; min-inline-size: 0; inline-size: auto; flex: none; position: absolute; visibility: hidden";
+        select.after(copy);
+        const needed = copy.getBoundingClientRect().width;
+        copy.remove();
+        const offScreen = box.left < 0 || box.right > window.innerWidth;
+        if (needed > box.width + 0.5 || offScreen) clipped.push(`${select.className} "${option.textContent}" needs ${needed} px, has ${box.width}${offScreen ? " (off screen)" : ""}`);
+      }
+    }
+    return clipped;
+  });
+}
+
+test("the toolbar's selects show every option's whole label in each language at 640 × 480", async (t) => {
+  await t.page.setViewportSize({ width: 640, height: 480 });
+  await startInEnglish(t);
+  // The library floats over a narrow window; the toolbar is looked at without it.
+  const hideLibrary = async () => {
+    if (await t.page.$(".library-panel")) await t.page.keyboard.press("Control+b");
+    await t.page.waitForSelector(".library-panel", { state: "detached" });
+  };
+  await hideLibrary();
+  await t.page.click(".sample-link");
+  await rendered(t, 1);
+  // The zoom select also lists the percentage of a custom zoom.
+  await t.page.keyboard.press("Control+=");
+  await t.page.waitForFunction(() => document.querySelector(".fit-choice").options.length === 4);
+  for (const language of ["ug", "tr", "en"]) {
+    await setLanguage(t, language);
+    await rendered(t, 1);
+    await hideLibrary();
+    await t.page.waitForFunction((lang) => document.documentElement.lang === lang, language);
+    assert.deepEqual(await clippedOptions(t), [], language);
+    await shot(t, `toolbar-640-${language}`);
+  }
+});
