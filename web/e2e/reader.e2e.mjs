@@ -265,6 +265,57 @@ test("single and double layouts show the right pages", async (t) => {
   assert.ok(await t.page.isDisabled('button[aria-label="Next page"]'));
 });
 
+// Where the viewport stands over the stage sideways, and which edge of the given page it shows.
+function sideways(t, page) {
+  return t.page.evaluate((n) => {
+    const viewport = document.querySelector(".pdf-viewport");
+    const view = viewport.getBoundingClientRect();
+    const box = document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect();
+    return {
+      wider: viewport.scrollWidth > viewport.clientWidth,
+      atRightEdge: Math.abs(viewport.scrollLeft - (viewport.scrollWidth - viewport.clientWidth)) <= 1,
+      pageRightShown: box.right <= view.left + viewport.clientWidth + 1 && box.right > view.left,
+    };
+  }, page);
+}
+
+// The top of the page's box relative to the viewport's top, in px (0 or more: the top is in view).
+const pageTopInView = (t, page) =>
+  t.page.evaluate((n) => {
+    const view = document.querySelector(".pdf-viewport").getBoundingClientRect();
+    const box = document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect();
+    return box.top - view.top;
+  }, page);
+
+test("in right-to-left order a zoomed spread opens at its right edge; a change of mode keeps the page top in view", async (t) => {
+  await openReader(t, nine, { id: "spread", language: "ug", progress: { page: 3, mode: "continuous" } }, { width: 1000, height: 800 });
+  await rendered(t, 3);
+  assert.equal(await pageAtTop(t), 3);
+  // At offset 0 in continuous mode, the change to double mode shows pages 3 and 4 from their tops.
+  await t.page.selectOption(".mode-choice", "double");
+  await rendered(t, 4);
+  assert.deepEqual((await shownPages(t)).sort(), [3, 4]);
+  const top = await pageTopInView(t, 3);
+  assert.ok(top >= 0 && top < 100, `page 3's top at ${top} px from the viewport's`);
+
+  // Zoomed past the view's width, the spread shows its first page (on the right) from its right edge.
+  await t.page.selectOption(".fit-choice", "actual");
+  await t.page.evaluate(() => window.dispatchEvent(new CustomEvent("reader:zoom", { detail: 0.5 })));
+  await t.page.waitForFunction(() => document.querySelector('.pdf-page[data-page="3"]').getBoundingClientRect().width > 700);
+  await rendered(t, 3);
+  await settle(t);
+  assert.deepEqual(await sideways(t, 3), { wider: true, atRightEdge: true, pageRightShown: true });
+  await shot(t, "spread-rtl-zoomed");
+  // The next spread opens at its start edge too, even after the reader scrolled sideways.
+  await t.page.evaluate(() => (document.querySelector(".pdf-viewport").scrollLeft = 0));
+  await t.page.evaluate(() => window.dispatchEvent(new CustomEvent("reader:page", { detail: 5 })));
+  await rendered(t, 5);
+  await settle(t);
+  assert.deepEqual(await sideways(t, 5), { wider: true, atRightEdge: true, pageRightShown: true });
+  const zoomedTop = await pageTopInView(t, 5);
+  assert.ok(zoomedTop >= 0 && zoomedTop < 100, `page 5's top at ${zoomedTop} px from the viewport's`);
+});
+
 test("the resume notice names the stored page and starts again from page 1", async (t) => {
   await openReader(t, nine, { id: "resume", progress: { page: 5 } });
   await rendered(t, 5);

@@ -17,6 +17,8 @@ interface OpenOptions {
   // A converted document's pages instead of the PDF.
   textPages?: string[];
   annotations?: Annotation[];
+  // The interface language (English unless given).
+  language?: string;
 }
 
 type Report = { kind: "select"; page: number; text: string; rects: PageRect[] } | { kind: "capture"; page: number; rect?: PageRect } | { kind: string };
@@ -25,7 +27,7 @@ const reports: Report[] = [];
 const root = createRoot(document.getElementById("root")!);
 
 async function openReader(base64: string, options: OpenOptions): Promise<number> {
-  await translator.changeLanguage("en");
+  await translator.changeLanguage(options.language ?? "en");
   const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
   const textPages = options.textPages ?? [];
   const pdf = textPages.length > 0 ? null : await openPdf(bytes);
