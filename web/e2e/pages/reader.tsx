@@ -4,7 +4,7 @@ import { createRoot } from "react-dom/client";
 import "../../core/theme/styles/index.css";
 import { translator } from "../../core/i18n/i18n";
 import { loadLocalProgress } from "../../core/progress";
-import type { Annotation, Book, PageRect, ReadingProgress } from "../../core/records";
+import type { Annotation, Book, Language, PageRect, ReadingProgress } from "../../core/records";
 import { useAppStore } from "../../core/store";
 import { openPdf } from "../../library/pdf/engine";
 import { ReaderView } from "../../reader/ReaderView";
@@ -18,7 +18,7 @@ interface OpenOptions {
   textPages?: string[];
   annotations?: Annotation[];
   // The interface language (English unless given).
-  language?: string;
+  language?: Language;
 }
 
 type Report = { kind: "select"; page: number; text: string; rects: PageRect[] } | { kind: "capture"; page: number; rect?: PageRect } | { kind: string };
