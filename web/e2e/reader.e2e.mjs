@@ -8,6 +8,7 @@ import { test } from "./lib/harness.mjs";
 import { choose, reload, startInEnglish } from "./lib/importing.mjs";
 import { toBase64 } from "./lib/pages.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
+import { readPng } from "./lib/png.mjs";
 import { storePreferences } from "./lib/preferences.mjs";
 
 const letter = { width: 612, height: 792 };
@@ -647,4 +648,63 @@ test("the toolbar's selects show every option's whole label in each language at 
     assert.deepEqual(await clippedOptions(t), [], language);
     await shot(t, `toolbar-640-${language}`);
   }
+});
+
+// The dark pixels of an element as drawn: a set of "x,y" of the element's own box.
+async function ink(t, selector) {
+  const picture = readPng(await t.page.locator(selector).screenshot());
+  const dark = new Set();
+  for (let y = 0; y < picture.height; y++) {
+    for (let x = 0; x < picture.width; x++) {
+      if (picture.pixel(x, y).reduce((a, b) => a + b) < 3 * 128) dark.add(`${x},${y}`);
+    }
+  }
+  return dark;
+}
+
+const differing = (a, b) => [...a].filter((p) => !b.has(p)).length + [...b].filter((p) => !a.has(p)).length;
+
+// The rows of ink of each character of an element, found in the columns of its glyph box.
+async function inkRowsOf(t, selector) {
+  const boxes = await t.page.$eval(selector, (element) => {
+    const outer = element.getBoundingClientRect();
+    const text = element.firstChild;
+    return [...text.data].map((_, i) => {
+      const range = document.createRange();
+      range.setStart(text, i);
+      range.setEnd(text, i + 1);
+      const r = range.getBoundingClientRect();
+      return [Math.ceil(r.left - outer.left), Math.floor(r.right - outer.left)];
+    });
+  });
+  const dark = [...(await ink(t, selector))].map((p) => p.split(",").map(Number));
+  return boxes.map(([from, to]) => {
+    const rows = dark.filter(([x]) => x >= from && x <= to).map(([, y]) => y);
+    return { top: Math.min(...rows), bottom: Math.max(...rows) };
+  });
+}
+
+test("converted pages draw bold and italic Latin and bold Uyghur, and a non-breaking hyphen as a hyphen", async (t) => {
+  const word = (tag, text, n) => `<${tag} id="${tag}-${n}">${text}</${tag}>`;
+  const page = [
+    `<p>${word("span", "Reading", 1)} ${word("strong", "Reading", 1)} ${word("em", "Reading", 1)}</p>`,
+    `<p>${word("span", "كىتاب", 2)} ${word("strong", "كىتاب", 2)}</p>`,
+    `<p dir="ltr"><span id="marks">x\u2011x_x</span></p>`,
+  ].join("");
+  await openReader(t, "", { id: "faces", textPages: [page] });
+  await t.page.waitForSelector('.text-page[data-page="1"] #marks');
+  await t.page.evaluate(() => document.fonts.ready);
+  await settle(t);
+  const plain = await ink(t, "#span-1");
+  const bold = await ink(t, "#strong-1");
+  const italic = await ink(t, "#em-1");
+  assert.ok(bold.size > plain.size * 1.15, `bold Latin ink ${bold.size} against ${plain.size}`);
+  assert.ok(differing(italic, plain) > plain.size * 0.3, "italic Latin is drawn as the plain word");
+  const uyghur = await ink(t, "#span-2");
+  const uyghurBold = await ink(t, "#strong-2");
+  assert.ok(uyghurBold.size > uyghur.size * 1.15, `bold Uyghur ink ${uyghurBold.size} against ${uyghur.size}`);
+  // The non-breaking hyphen stands clear above the low line, at the height of the x beside it.
+  const [x, hyphen, , low] = await inkRowsOf(t, "#marks");
+  assert.ok(hyphen.bottom < low.top, `hyphen rows ${hyphen.top}-${hyphen.bottom}, low line ${low.top}-${low.bottom}`);
+  assert.ok(hyphen.top > x.top && hyphen.bottom < x.bottom, `hyphen rows ${hyphen.top}-${hyphen.bottom}, x ${x.top}-${x.bottom}`);
 });
