@@ -19,6 +19,7 @@ import { anchoredScrollTop, progressFromScroll, restoreScrollTop } from "./layou
 import { useReaderBook } from "./layout/readerBook";
 import type { ReaderPosition } from "./layout/readerPosition";
 import { advanceRestore, restoreSettled, startRestore, type RestoreEvent, type RestoreState, type RestoreStep } from "./layout/restoreState";
+import { useSpreadStartEdge } from "./layout/spreadEdge";
 import { firstPageAspect, measuredSlotTops, pagedStageWidth, pdfSlotTops, type SlotTops } from "./layout/slotTops";
 import { coalescedZoomSteps, fitChoicePatch, pdfZoomStep, textZoomStep, wheelZoomDelta, type FitChoice } from "./layout/zoom";
 import { ContinuousPdfStage } from "./ContinuousPdfStage";
@@ -500,6 +501,8 @@ export function ReaderView(props: ReaderViewProps) {
   }
 
   const rtl = directionOf(i18n.language) === "rtl";
+  // A spread (or its zoom) shown anew starts at the reading start edge when it is wider than the view.
+  useSpreadStartEdge(viewportRef, mode === "double", rtl, `${mountedKey}|${layoutKey}`);
 
   // What the heading and the toolbar do, through callbacks made once that read what was last drawn,
   // so that their memoised parts are drawn again only when what they show changes: a page turn

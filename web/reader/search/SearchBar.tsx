@@ -67,7 +67,9 @@ export function SearchBar({ search, isPdf, rtl, onStep, onResult, onClose }: Sea
       {notice === "noMatches" && <div className="reader-notice search-notice">{t("noMatches")}</div>}
       {notice === "result" && current && (
         <button type="button" className="search-result" onClick={() => onResult(current.page)}>
-          {t("page")} {current.page} · {current.snippet}
+          {/* The snippet in its own direction: a Latin "(.txt)" in Uyghur text, or Uyghur in an
+              English interface, keeps its place instead of taking the interface's order. */}
+          {t("page")} {current.page} · <bdi className="search-snippet">{current.snippet}</bdi>
         </button>
       )}
     </>
