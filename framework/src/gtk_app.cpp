@@ -881,11 +881,10 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 
 Result<void> Builder::run(AppContext context) {
   // WM_CLASS and the Wayland app id: the desktop entry's name, so panels show its icon and name.
-  if (!context.config.identifier.empty()) {
-    g_set_prgname(context.config.identifier.c_str());
-    gdk_set_program_class(context.config.identifier.c_str());
-  }
+  const std::string& id = context.config.identifier;
+  if (!id.empty()) g_set_prgname(id.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return make_error("failed to initialize GTK: cannot open display");
+  if (!id.empty()) gdk_set_program_class(id.c_str());  // after init, which capitalises the name
   window_thread_id = std::this_thread::get_id();
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(window_plugin());
