@@ -51,9 +51,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VAREK_MAKER_WEBSITE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ukij-uyghur, fonts-noto-core")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "local-first reading application, made first for Uyghur
- Varek Lumo keeps a personal library of PDF, EPUB, DOCX, Markdown and plain
- text books on this computer, with highlights, notes, bookmarks, reading
- statistics, goals, a word book and quote cards. Its interface starts in
- Uyghur, right to left, and switches to Turkish or English.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "local-first reading application, made first for Uyghur")
+set(CPACK_PACKAGE_DESCRIPTION "Varek Lumo keeps a personal library of PDF, EPUB, DOCX, Markdown and plain
+text books on this computer, with highlights, notes, bookmarks, reading
+statistics, goals, a word book and quote cards. Its interface starts in
+Uyghur, right to left, and switches to Turkish or English.")
 include(CPack)
