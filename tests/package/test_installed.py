@@ -99,8 +99,6 @@ class InstalledProgram(unittest.TestCase):
         self.assertEqual(window_class(window), [entry["StartupWMClass"], entry["StartupWMClass"]])
         self.assertEqual(entry["Icon"], entry["StartupWMClass"])
         wait_until(lambda: os.path.exists(folders.app_db), "app.db in the fresh data folder")
-        if SCREENSHOT:
-            subprocess.run(["import", "-window", "root", SCREENSHOT], check=False)
 
     def test_updater_is_unconfigured_and_start_at_login_names_the_installed_program(self):
         folders = Folders()
@@ -110,6 +108,9 @@ class InstalledProgram(unittest.TestCase):
         session = driver.session(PROGRAM, ["--automation"])
         self.addCleanup(session.close)
         session.navigate("varek://localhost/index.html")
+        session.wait_for("document.querySelector('.app .status-bar') !== null", timeout=120)
+        if SCREENSHOT:
+            subprocess.run(["import", "-window", "root", SCREENSHOT], check=False)
 
         self.assertEqual(session.invoke("updater_configured"), {"ok": False})
         self.assertEqual(session.invoke("plugin:updater|check"), {"error": "the updater is not configured"})
