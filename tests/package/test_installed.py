@@ -110,7 +110,7 @@ class InstalledProgram(unittest.TestCase):
         session.navigate("varek://localhost/index.html")
         session.wait_for("document.querySelector('.app .status-bar') !== null", timeout=120)
         if SCREENSHOT:
-            subprocess.run(["import", "-window", "root", SCREENSHOT], check=False)
+            session.screenshot(SCREENSHOT)
 
         self.assertEqual(session.invoke("updater_configured"), {"ok": False})
         self.assertEqual(session.invoke("plugin:updater|check"), {"error": "the updater is not configured"})
