@@ -11,6 +11,7 @@ packages=(
   xvfb xauth webkit2gtk-driver dbus dbus-x11 dunst xclip chromium python3 x11-utils libxtst6
   minisign openssl strace openbox xdotool imagemagick
   python3-gi
+  dpkg-dev lintian desktop-file-utils appstream
   fonts-ukij-uyghur fonts-noto-core
 )
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test layer: C++ units, web checks and units, browser end-to-end,
-# desktop end-to-end. Ends with one line "N passed, N failed" summed over the layers.
+# desktop end-to-end, a Release build and the Debian package. Ends with one line "N passed, N
+# failed" summed over the layers.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build"
@@ -71,12 +72,18 @@ release_build() {
   return $status
 }
 
+# The Debian package, built with the web build above, installed, started and purged again.
+package_layer() {
+  "$here/tests/package/run.sh" "$results/package.counts" "$here/build-deb"
+}
+
 run_layer cxx cxx_units
 run_layer web-checks web_checks
 run_layer web-units web_units
 run_layer browser-e2e browser_e2e
 run_layer desktop-e2e desktop_e2e
 run_layer release-build release_build
+run_layer package package_layer
 
 passed=0; failed=0
 for f in "$results"/*.counts; do

@@ -60,9 +60,9 @@ Result<framework::AppContext> build_app_context(framework::PackagedAssets assets
   config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                          "icons/icon.ico", "icons/icon.icns"};
 
-  auto updater = make_updater_settings(build_settings::update_host, build_settings::updater_pubkey);
-  if (!updater) return updater.error();
-  config.plugin_settings = nlohmann::json::object({{"updater", std::move(*updater)}});
+  auto plugins = make_plugin_settings(build_settings::update_host, build_settings::updater_pubkey);
+  if (!plugins) return plugins.error();
+  config.plugin_settings = std::move(*plugins);
 
   context.assets = std::move(assets);
   context.default_window_icon = load_default_window_icon();

@@ -89,4 +89,11 @@ Result<nlohmann::json> make_updater_settings(std::string_view update_host,
   };
 }
 
+Result<nlohmann::json> make_plugin_settings(std::string_view update_host, std::string_view pubkey) {
+  if (update_host.empty()) return nlohmann::json::object();
+  auto updater = make_updater_settings(update_host, pubkey);
+  if (!updater) return updater.error();
+  return nlohmann::json::object({{"updater", std::move(*updater)}});
+}
+
 }  // namespace varek::config

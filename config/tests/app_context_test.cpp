@@ -89,6 +89,11 @@ TEST(AppContext, PagePolicyDirectivesInOrder) {
 TEST(AppContext, UpdaterSettings) {
   const auto& settings = context().config.plugin_settings;
   ASSERT_TRUE(settings.is_object());
+  // A build with the self-updater off (a distribution package) has no updater entry at all.
+  if (*build_settings::update_host == '\0') {
+    EXPECT_TRUE(settings.empty()) << settings.dump();
+    return;
+  }
   ASSERT_EQ(settings.size(), 1u);
   const auto& updater = settings.at("updater");
   std::vector<std::string> keys;
@@ -251,6 +256,25 @@ TEST(UpdaterKey, HostSettingMakesOneHttpsEndpoint) {
     ASSERT_EQ(settings.has_value(), c.endpoint != nullptr);
     if (c.endpoint) { EXPECT_EQ(settings->at("endpoints"), nlohmann::json::array({c.endpoint})); }
   }
+}
+
+TEST(UpdaterKey, PluginSettingsHoldTheUpdaterOnlyWithAHost) {
+  struct Case { const char* name; const char* host; bool valid; bool updater; };
+  const Case cases[] = {
+      {"a host gives the updater entry", "updates.example.org", true, true},
+      {"no host leaves the updater unconfigured", "", true, false},
+      {"a host that is no https host is refused, not dropped", "evil.example/other", false, false},
+  };
+  std::string pubkey = build_settings::updater_pubkey;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto settings = make_plugin_settings(c.host, pubkey);
+    ASSERT_EQ(settings.has_value(), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(settings->contains("updater"), c.updater);
+    EXPECT_EQ(settings->size(), c.updater ? 1u : 0u);
+  }
+  EXPECT_FALSE(make_plugin_settings("updates.example.org", "not a key"));
 }
 
 }  // namespace

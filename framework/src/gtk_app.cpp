@@ -397,7 +397,11 @@ Result<void> Builder::run(AppContext context) {
     }
     if (claim != InstanceClaim::first) return {};
   }
+  // WM_CLASS and the Wayland app id: the desktop entry's name, so panels show its icon and name.
+  const std::string& id = context.config.identifier;
+  if (!id.empty()) g_set_prgname(id.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return make_error("failed to initialize GTK: cannot open display");
+  if (!id.empty()) gdk_set_program_class(id.c_str());  // after init, which capitalises the name
   window_thread_id = std::this_thread::get_id();
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(window_plugin());

@@ -8,6 +8,7 @@ import unittest
 
 import fixtures
 import tray_desktop
+import x11
 
 
 class FirstStart(fixtures.HostTestCase):
@@ -19,6 +20,14 @@ class FirstStart(fixtures.HostTestCase):
     def test_window_is_shown_without_the_flag(self):
         state = self.session.run("arguments[0](document.visibilityState)")
         self.assertEqual(state, "visible")
+
+    def test_window_class_is_the_desktop_entry_name(self):
+        # Panels match the window to org.varek.reader.desktop (its StartupWMClass) by this class.
+        [(pid, _)] = self.session.programs
+        windows = x11.shown_windows("Varek Lumo", pid)
+        self.assertTrue(windows)
+        for window in windows:
+            self.assertEqual(x11.window_class(window), ["org.varek.reader", "org.varek.reader"])
 
 
 class MinimizedArgument(unittest.TestCase):

@@ -118,3 +118,25 @@ def type_into(title, text, select_all=True):
     key(0xFF0D)  # XK_Return
     x.XCloseDisplay(display)
     return True
+
+
+def _window_property(window, name):
+    """The text after "=" in xprop's line for one property of a window, or None without it."""
+    text = subprocess.run(["xprop", "-id", str(window), name], capture_output=True, text=True, timeout=10).stdout
+    return text.split("=", 1)[1].strip() if "=" in text else None
+
+
+def shown_windows(title, pid):
+    """Ids of the viewable top-level windows with this title that belong to process pid."""
+    shown = []
+    for window in window_ids(title):
+        info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, timeout=10).stdout
+        if "IsViewable" in info and _window_property(window, "_NET_WM_PID") == str(pid):
+            shown.append(window)
+    return shown
+
+
+def window_class(window):
+    """A window's WM_CLASS as [instance, class]."""
+    value = _window_property(window, "WM_CLASS") or ""
+    return [part.strip().strip('"') for part in value.split(",")] if value else []
