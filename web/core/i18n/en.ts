@@ -405,6 +405,7 @@ export const en = {
   updateBenefit: "A smoother, more reliable reading experience.",
   updatePreservesBooks: "Your books, notes and reading position are kept.",
   updateInstalled: "Update complete. Varek will reopen.",
+  updateRestartFailed: "The update is installed, but Varek could not restart. Start it again to finish.",
 };
 
 /** Every key of the interface texts. */
