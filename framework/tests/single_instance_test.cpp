@@ -12,7 +12,7 @@ TEST(InstanceBusName, OnePerDataFolder) {
   std::string name = instance_bus_name("org.varek.reader", "/home/a/.local/share/org.varek.reader");
   EXPECT_TRUE(name.starts_with("org.varek.reader.instance_")) << name;
   EXPECT_EQ(name, instance_bus_name("org.varek.reader", "/home/a/.local/share/./org.varek.reader"));
-  EXPECT_NE(name, instance_bus_name("org.varek.reader", "/tmp/tests/org.varek.reader"));
+  EXPECT_NE(name, instance_bus_name("org.varek.reader", "/srv/tests/org.varek.reader"));
   struct Case {
     const char* name;
     const char* identifier;
