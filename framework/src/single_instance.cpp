@@ -26,8 +26,6 @@ struct Claim {
   guint registration = 0;
   int lock_fd = -1;
   std::function<void()> activate;
-  std::string identifier;
-  std::filesystem::path data_folder;
 };
 
 Claim& claim() {
@@ -122,8 +120,6 @@ InstanceClaim claim_instance(const std::string& identifier, const std::filesyste
                              std::function<void()> activate) {
   Claim& state = claim();
   state.activate = std::move(activate);
-  state.identifier = identifier;
-  state.data_folder = data_folder;
   GError* error = nullptr;
   GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!connection) {

@@ -329,6 +329,8 @@ class SignedUpdateIsInstalledAndStarted(UpdateTestCase):
         # The page listens for "updates:open" once its store is ready. A listener of our own set up
         # after that (the host answers in order) is in place only once the page's is too.
         tray_desktop.wait_for_store(self.session)
+        # Started with --minimized and no tray: the window is shown once the library has loaded.
+        self.assertEqual(tray_desktop.wait_for_visibility(self.session, "visible"), "visible")
         self.session.run("""
           const done = arguments[arguments.length - 1];
           setTimeout(() => setTimeout(() => window.__VAREK__.listen("updates:open", () => {}).then(() => done(true))));
@@ -377,7 +379,8 @@ class UpdateThatDiesAtStartIsRolledBack(UpdateTestCase):
         out = self.session.run(RUN_UPDATER, True, 15000, 120000, timeout=120)
         self.assertTrue(out.get("installed"), out)
         [old] = processes_started_from(self.executable)
-        self.assertEqual(self.invoke("plugin:process|restart"), {"ok": None})
+        # The program ends as it answers, so the answer is not waited for.
+        self.session.run("window.__VAREK__.invoke('plugin:process|restart'); arguments[0](true)")
 
         # The new program starts (it writes its report) and dies; the old one is put back and runs.
         deadline = time.time() + 60

@@ -406,6 +406,7 @@ export const en = {
   updatePreservesBooks: "Your books, notes and reading position are kept.",
   updateInstalled: "Update complete. Varek will reopen.",
   importingCount: "Adding book {{current}} of {{total}}…",
+  updateRestartFailed: "The update is installed, but Varek could not restart. Start it again to finish.",
 };
 
 /** Every key of the interface texts. */

@@ -407,4 +407,5 @@ export const tr: Record<TranslationKey, string> = {
   updatePreservesBooks: "Kitaplarınız, notlarınız ve okuma konumunuz korunur.",
   updateInstalled: "Güncelleme tamamlandı. Varek yeniden açılacak.",
   importingCount: "Kitap ekleniyor: {{current}} / {{total}}…",
+  updateRestartFailed: "Güncelleme yüklendi ancak Varek yeniden başlatılamadı. Bitirmek için yeniden başlatın.",
 };

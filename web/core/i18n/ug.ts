@@ -407,4 +407,5 @@ export const ug: Record<TranslationKey, string> = {
   updatePreservesBooks: "كىتابلىرىڭىز، خاتىرىلىرىڭىز ۋە ئوقۇش ئورنىڭىز ساقلىنىپ قالىدۇ.",
   updateInstalled: "يېڭىلاش تاماملاندى. ۋارېك قايتا ئېچىلىدۇ.",
   importingCount: "كىتاب قوشۇلۇۋاتىدۇ: \u2066{{current}} / {{total}}\u2069…",
+  updateRestartFailed: "يېڭىلاش ئورنىتىلدى، لېكىن ۋارېك قايتا قوزغالمىدى. تاماملاش ئۈچۈن ئۇنى قايتا قوزغىتىڭ.",
 };

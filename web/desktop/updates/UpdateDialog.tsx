@@ -7,14 +7,14 @@ import { useUpdateStore } from "./updateStore";
 
 export function UpdateDialog() {
   const t = useT();
-  const { status, version, availableVersion, progress, dismiss, install, check } = useUpdateStore();
+  const { status, version, availableVersion, progress, restartFailed, dismiss, install, check } = useUpdateStore();
   const busy = status === "downloading" || status === "installing";
   const failed = status === "error" || status === "unconfigured";
   const installed = status === "installed";
   const busyText = status === "installing" ? t("installingUpdate") : t("downloadingUpdate");
 
   let title = t("updatePromptTitle");
-  if (failed) title = t("updateFailed");
+  if (failed) title = restartFailed ? t("updateRestartFailed") : t("updateFailed");
   else if (busy) title = busyText;
   else if (installed) title = t("updateInstalled");
 

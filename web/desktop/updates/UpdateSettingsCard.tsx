@@ -9,7 +9,7 @@ import "./updates.css";
 
 export function UpdateSettingsCard() {
   const t = useT();
-  const { version, status, availableVersion, update, check, openDialog, loadVersion } = useUpdateStore();
+  const { version, status, availableVersion, update, restartFailed, check, openDialog, loadVersion } = useUpdateStore();
   const locked = status === "checking" || status === "downloading" || status === "installing";
 
   useEffect(() => {
@@ -31,7 +31,7 @@ export function UpdateSettingsCard() {
     ),
     checking: t("checkingUpdates"),
     unconfigured: t("updatesNotConfigured"),
-    error: t("updateFailed"),
+    error: restartFailed ? t("updateRestartFailed") : t("updateFailed"),
     downloading: t("downloadingUpdate"),
     installing: t("installingUpdate"),
     installed: t("updateInstalled"),

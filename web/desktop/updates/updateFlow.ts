@@ -23,6 +23,14 @@ export async function checkForUpdate(): Promise<Update | null> {
   return updater.check({ timeout: CHECK_TIMEOUT_MS });
 }
 
+/** The update is installed; only the restart failed. */
+export class RestartFailed extends Error {
+  constructor(cause: unknown) {
+    super(String(cause instanceof Error ? cause.message : cause));
+    this.name = "RestartFailed";
+  }
+}
+
 /** Download, then `beforeInstall`, then install and restart; fails with the first failing step. */
 export async function downloadAndInstall(
   update: Update,
@@ -32,6 +40,10 @@ export async function downloadAndInstall(
   await update.download(onEvent, { timeout: DOWNLOAD_TIMEOUT_MS });
   await beforeInstall();
   await update.install();
-  const process = await import("../../core/process");
-  await process.relaunch();
+  try {
+    const process = await import("../../core/process");
+    await process.relaunch();
+  } catch (error) {
+    throw new RestartFailed(error);
+  }
 }

@@ -196,11 +196,17 @@ describe("installing", () => {
     expect([...new Set(statuses)]).toEqual(["downloading", "installing", "installed"]);
   });
 
-  it.each<{ name: string; fail: () => void; reached: string[] }>([
+  it.each<{ name: string; fail: () => void; reached: string[]; restartFailed?: boolean }>([
     { name: "a failed download", fail: () => (host.failures.download = "the update package's signature does not verify"), reached: ["plugin:updater|download"] },
     { name: "a failed flush never installs", fail: () => (failFlush = true), reached: ["plugin:updater|download"] },
     { name: "a failed install", fail: () => (host.failures.install = "rename: Permission denied"), reached: ["plugin:updater|download", "plugin:updater|install"] },
-  ])("$name: error, and the update is released", async ({ fail, reached }) => {
+    {
+      name: "a failed restart after the install",
+      fail: () => (host.failures.restart = "the program cannot be started"),
+      reached: ["plugin:updater|download", "plugin:updater|install", "plugin:process|restart"],
+      restartFailed: true,
+    },
+  ])("$name: error, and the update is released", async ({ fail, reached, restartFailed = false }) => {
     const store = makeStore();
     host.offer = { version: "1.2.0" };
     await store.getState().check(true);
@@ -208,7 +214,7 @@ describe("installing", () => {
     fail();
     await store.getState().install();
     expect(host.names()).toEqual([...reached, "plugin:resources|close"]);
-    expect(store.getState()).toMatchObject({ status: "error", update: null, dialog: true });
+    expect(store.getState()).toMatchObject({ status: "error", update: null, dialog: true, restartFailed });
   });
 
   it("refuses checks and dismissals while downloading, and an install while checking", async () => {

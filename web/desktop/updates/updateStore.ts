@@ -7,6 +7,7 @@ import { useAppStore } from "../../core/store";
 import {
   checkForUpdate,
   downloadAndInstall,
+  RestartFailed,
   UpdaterNotConfigured,
   type DownloadEvent,
   type Update,
@@ -33,6 +34,8 @@ export interface UpdateState {
   progress: number | null;
   notice: boolean;
   dialog: boolean;
+  /** The last install went in but the program could not restart itself. */
+  restartFailed: boolean;
 }
 
 export interface UpdateActions {
@@ -105,13 +108,14 @@ export function createUpdateStore(given: Partial<UpdateStoreDeps> = {}): UseBoun
     progress: null,
     notice: false,
     dialog: false,
+    restartFailed: false,
 
     check(silent = false) {
       if (pendingUpdateCheck) return pendingUpdateCheck;
       if (busy(get().status)) return Promise.resolve(false);
       const previous = get().update;
       const dismissedBefore = dismissCount;
-      set({ status: "checking" });
+      set({ status: "checking", restartFailed: false });
 
       const running = (async () => {
         try {
@@ -171,7 +175,7 @@ export function createUpdateStore(given: Partial<UpdateStoreDeps> = {}): UseBoun
     async install() {
       const { update, status } = get();
       if (!update || status === "checking" || busy(status)) return;
-      set({ status: "downloading", dialog: true, notice: false, progress: null });
+      set({ status: "downloading", dialog: true, notice: false, progress: null, restartFailed: false });
       let received = 0;
       let total: number | undefined;
       try {
@@ -192,8 +196,8 @@ export function createUpdateStore(given: Partial<UpdateStoreDeps> = {}): UseBoun
           },
         );
         set({ status: "installed" });
-      } catch {
-        set({ status: "error" });
+      } catch (error) {
+        set({ status: "error", restartFailed: error instanceof RestartFailed });
       } finally {
         update.close().catch(() => {});
         set({ update: null });
