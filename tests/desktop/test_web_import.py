@@ -90,3 +90,45 @@ class ImportInTheHost(fixtures.WebHostTestCase):
         self.wait_for_cards(2)
         self.assertEqual(self.session.wait_for("document.querySelector('.status-bar .status-size')?.innerText"),
                          f"{len(chosen) / 1048576:.1f} MB")
+
+
+DROP_ALL = """
+  const [files, done] = arguments;
+  const transfer = new DataTransfer();
+  for (const [name, encoded] of files) {
+    const bytes = Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0));
+    transfer.items.add(new File([bytes], name, { type: "application/pdf" }));
+  }
+  // What the reader sees while the batch runs: the busy pill's text and whether the loading panel
+  // offers its retry, from now until the last book shows.
+  window.__seen = [];
+  const watch = () => {
+    const pill = document.querySelector(".busy-pill")?.innerText.trim() ?? "";
+    const retry = document.querySelector(".loading-reader button") !== null;
+    const seen = `${pill}|${retry}`;
+    if (window.__seen.at(-1) !== seen) window.__seen.push(seen);
+    if (!window.__batchDone) requestAnimationFrame(watch);
+  };
+  watch();
+  const app = document.querySelector(".app");
+  app.dispatchEvent(new DragEvent("dragenter", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  app.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  done(true);
+"""
+
+
+class BatchImportInTheHost(fixtures.WebHostTestCase):
+    def test_a_batch_of_five_counts_its_files_and_opens_the_last_book_without_a_retry(self):
+        self.wait_for_shell()
+        books = [(f"batch{i}.pdf", base64.b64encode(make_pdf(4 + i, f"Batch {i}", filler=1_500_000)).decode())
+                 for i in range(5)]
+        self.session.run(DROP_ALL, books)
+        self.session.wait_for("document.querySelectorAll('.book-card').length === 5 && "
+                              "document.querySelector('.reader-heading')?.innerText.includes('Batch 4') && "
+                              "!document.querySelector('.busy-pill')", timeout=60)
+        seen = self.session.run("window.__batchDone = true; arguments[0](window.__seen)")
+        pills = [entry.split("|")[0] for entry in seen]
+        # "كىتاب قوشۇلۇۋاتىدۇ: ⁦2 / 5⁩…" for each file in turn.
+        for n in range(1, 6):
+            self.assertTrue(any(f"{n} / 5" in pill for pill in pills), (n, seen))
+        self.assertFalse(any(entry.endswith("|true") for entry in seen), f"no retry while the book opens: {seen}")

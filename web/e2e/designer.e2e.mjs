@@ -68,7 +68,7 @@ test("makes a card, changes preset, font and size, saves its PNG and reopens the
 
   await dialog.getByRole("button", { name: "Save design" }).click();
   await page.getByRole("status").filter({ hasText: "Design saved" }).waitFor();
-  await dialog.getByRole("button", { name: "Close" }).click();
+  await dialog.locator(".modal-heading").getByRole("button", { name: "Close" }).click();
 
   // Stored with its thumbnail and the drawn custom size, and still there after a reload.
   await page.waitForFunction(() => document.querySelector(".modal") === null);

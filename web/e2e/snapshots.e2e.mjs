@@ -109,7 +109,7 @@ test("an area capture previews at its size, 300 DPI doubles it and holds; the pi
   await t.page.getByRole("button", { name: "Capture full page" }).click();
   await preview(t).waitFor();
   assert.equal(await previewSize(t), "2480 × 3509");
-  await preview(t).getByRole("button", { name: "Close" }).click();
+  await preview(t).locator(".modal-heading").getByRole("button", { name: "Close" }).click();
   await preview(t).waitFor({ state: "detached" });
 
   await t.page.getByRole("button", { name: "Snapshots", exact: true }).click();

@@ -105,7 +105,7 @@ test("a word selected on a page is added with its sentence, reviewed twice, and 
   assert.equal(await litPips(t), 1);
   assert.equal(await dialog(t).getByRole("tab", { name: /^Review/ }).textContent(), "Review (0)");
   await waitForStoredWords(t, ([word]) => word.box === 1 && word.due === "2025-05-06", "box 1, due tomorrow");
-  await dialog(t).getByRole("button", { name: "Close" }).click();
+  await dialog(t).locator(".modal-heading").getByRole("button", { name: "Close" }).click();
 
   // The next day it is due again; known, it moves up to box 2, due in two days.
   await t.page.clock.setSystemTime(new Date(2025, 4, 6, 9, 0));

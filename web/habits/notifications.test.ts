@@ -76,6 +76,17 @@ describe("showSystemNotification in the desktop host", () => {
     expect(calls.filter((c) => !c.name.includes("permission")).map((c) => [c.name, c.args])).toEqual(expected);
   });
 
+  it.each([
+    ["texts in Uyghur on a page still in English get the marks", "en", "ug", `${"\u200f"}T`],
+    ["texts in English on a page still in Uyghur get none", "ug", "en", "T"],
+  ])("%s", async (_name, pageLanguage, textLanguage, title) => {
+    const { bridge, calls } = host({ toast: "fails" });
+    const { showSystemNotification } = await load(bridge);
+    document.documentElement.lang = pageLanguage;
+    await expect(showSystemNotification("T", "b", "varek-reminder", textLanguage)).resolves.toBe(true);
+    expect(calls.find((c) => c.name === "plugin:notification|notify")?.args).toMatchObject({ options: { title } });
+  });
+
   it("an update notice keeps its own tag on both ways", async () => {
     const { bridge, calls } = host({ toast: "fails" });
     const { showSystemNotification } = await load(bridge);

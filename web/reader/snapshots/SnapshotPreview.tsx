@@ -43,11 +43,13 @@ export function SnapshotPreview({ draft, rendering = false, dpi, onDpi, notify, 
     else if (shown.current) setKeeping(false);
   };
 
+  const keepShown = useRef(keep);
+  keepShown.current = keep;
   useEffect(() => {
     if (!keepWhenDrawn || rendering) return;
     setKeepWhenDrawn(false);
-    void keep(draft);
-  });
+    void keepShown.current(draft);
+  }, [keepWhenDrawn, rendering, draft]);
 
   return (
     <Modal title={t("snapshotPreview")} onClose={onClose} wide className="snapshot-preview">
