@@ -25,11 +25,16 @@ function isLeftToRightLetter(code: number): boolean {
  * such a letter reads left to right.
  */
 export function isRtlText(text: string): boolean {
+  return firstStrongDirection(text) === "rtl";
+}
+
+/** The direction of the text's first letter of those scripts, or undefined when it has none. */
+export function firstStrongDirection(text: string): "ltr" | "rtl" | undefined {
   for (const character of text) {
     if (!letter.test(character)) continue;
     const code = character.codePointAt(0)!;
-    if (isRightToLeftLetter(code)) return true;
-    if (isLeftToRightLetter(code)) return false;
+    if (isRightToLeftLetter(code)) return "rtl";
+    if (isLeftToRightLetter(code)) return "ltr";
   }
-  return false;
+  return undefined;
 }

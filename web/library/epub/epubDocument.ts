@@ -11,8 +11,9 @@ import { readEpub } from "./readEpub";
 
 const maxNavigationLevel = 3;
 
+// Text, a picture or a drawing.
 function hasContent(html: string): boolean {
-  return html.replace(/<[^>]*>/g, "").trim() !== "" || /<img/i.test(html);
+  return html.replace(/<[^>]*>/g, "").trim() !== "" || /<(img|svg)\b/i.test(html);
 }
 
 // How an attribute value appears in serialised HTML (browsers also escape < and > there now).
@@ -57,5 +58,7 @@ export async function loadEpubDocument(bytes: Uint8Array): Promise<LoadedDocumen
   if (outline.length === 0) outline = headingsOutline(pages);
   const document: LoadedDocument = { pages, outline, title: content.title, author: content.author };
   if (content.cover) document.cover = content.cover;
+  if (content.direction) document.direction = content.direction;
+  if (content.pageDirection) document.pageDirection = content.pageDirection;
   return document;
 }
