@@ -249,11 +249,11 @@ test("single and double layouts show the right pages", async (t) => {
   await t.page.selectOption(".mode-choice", "double");
   await rendered(t, 4);
   assert.deepEqual((await shownPages(t)).sort(), [3, 4]);
-  // The current page stands on the right.
+  // The book's text is English: the current page stands on the left.
   const [x3, x4] = await t.page.evaluate(() =>
     [3, 4].map((n) => document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect().left),
   );
-  assert.ok(x3 > x4, `page 3 at ${x3}, page 4 at ${x4}`);
+  assert.ok(x3 < x4, `page 3 at ${x3}, page 4 at ${x4}`);
   await shot(t, "double");
   await t.page.click('button[aria-label="Next page"]');
   await rendered(t, 6);
@@ -263,6 +263,16 @@ test("single and double layouts show the right pages", async (t) => {
   await rendered(t, 9);
   assert.deepEqual(await shownPages(t), [9]);
   assert.ok(await t.page.isDisabled('button[aria-label="Next page"]'));
+});
+
+test("a PDF that declares right-to-left reading puts the current page on the right, whatever its text", async (t) => {
+  const declared = toBase64(makePdf({ pages: Array.from({ length: 4 }, (_, i) => ({ ...letter, text: `Page ${i + 1}` })), direction: "R2L" }));
+  await openReader(t, declared, { id: "declared", progress: { page: 1, mode: "double" } }, { width: 1200, height: 800 });
+  await rendered(t, 2);
+  await t.page.waitForFunction(() => {
+    const [one, two] = [1, 2].map((n) => document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect().left);
+    return one > two;
+  });
 });
 
 test("the resume notice names the stored page and starts again from page 1", async (t) => {

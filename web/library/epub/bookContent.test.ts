@@ -79,14 +79,21 @@ const cases: Case[] = [
   {
     name: "an XML spine item shows its HTML fallback, through a chain",
     book: {
-      chapters: [chapter("data", "", { href: "data.xml", type: "application/xml", fallback: "json", content: "<data>raw</data>" })],
-      extraManifest: `<item id="json" href="data.json" media-type="application/json" fallback="page"/>${html("page")}`,
-      files: { "OEBPS/data.json": "{}", "OEBPS/page.xhtml": xhtmlDoc("<p>Shown instead</p>") },
+      chapters: [
+        chapter("c1", "<p>Before</p>"),
+        chapter("data", "", { href: "data.xml", type: "application/xml", fallback: "json", content: "<data>raw</data>" }),
+      ],
+      extraManifest: `<item id="json" href="data.json" media-type="application/json" fallback="page"/>${html("page")}${navItem}`,
+      files: {
+        "OEBPS/data.json": "{}",
+        "OEBPS/page.xhtml": xhtmlDoc("<p>Shown instead</p>"),
+        ...navFile(`<li><a href="c1.xhtml">One</a></li><li><a href="data.xml">Data</a></li>`),
+      },
     },
     check: (doc) => {
-      expect(doc.pages).toHaveLength(1);
-      expect(doc.pages[0]).toContain("Shown instead");
-      expect(doc.pages[0]).not.toContain("raw");
+      expect(doc.pages).toEqual(["<p>Before</p>", "<p>Shown instead</p>"]);
+      // The navigation names the spine's item and leads to its fallback's page.
+      expect(doc.outline.map((e) => [e.title, e.page])).toEqual([["One", 1], ["Data", 2]]);
     },
   },
   {

@@ -48,6 +48,8 @@ export async function loadEpubDocument(bytes: Uint8Array): Promise<LoadedDocumen
   const chapterStart = new Map<string, number>();
   for (const chapter of content.chapters) {
     chapterStart.set(chapter.href, pages.length + 1);
+    // The navigation names the spine's item; its fallback's pages are the ones it leads to.
+    if (chapter.spineHref !== undefined) chapterStart.set(chapter.spineHref, pages.length + 1);
     const html = sanitizeHtml(chapter.html);
     if (hasContent(html)) pages.push(...paginateHtml(html));
   }

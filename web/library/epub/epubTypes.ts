@@ -7,6 +7,8 @@ export interface EpubChapter {
   href: string;
   /** The inner HTML of its body, pictures inlined, anchors marked. */
   html: string;
+  /** The spine item's own path, when this document is the fallback that stands in for it. */
+  spineHref?: string;
 }
 
 export interface EpubTocEntry {

@@ -61,12 +61,23 @@ function readManifest(opf: Document, opfPath: string): Map<string, ManifestItem>
   return manifest;
 }
 
+interface SpineEntry {
+  /** The item read: the spine's own, or the fallback that stands in for it. */
+  item: ManifestItem;
+  /** The spine item's path, where links and the navigation point. */
+  spinePath: string;
+}
+
 // Items of a type the reader cannot show give way to their fallback.
-function readSpine(opf: Document, manifest: ReadonlyMap<string, ManifestItem>): ManifestItem[] {
-  return elementsByLocalName(opf, "itemref")
-    .filter((ref) => ref.getAttribute("linear") !== "no")
-    .map((ref) => readableSpineItem(manifest, ref.getAttribute("idref") ?? ""))
-    .filter((item): item is ManifestItem => item !== undefined);
+function readSpine(opf: Document, manifest: ReadonlyMap<string, ManifestItem>): SpineEntry[] {
+  const entries: SpineEntry[] = [];
+  for (const ref of elementsByLocalName(opf, "itemref")) {
+    if (ref.getAttribute("linear") === "no") continue;
+    const id = ref.getAttribute("idref") ?? "";
+    const item = readableSpineItem(manifest, id);
+    if (item) entries.push({ item, spinePath: manifest.get(id)!.href });
+  }
+  return entries;
 }
 
 async function inlinePictures(body: Element, chapterPath: string, archive: EpubArchive): Promise<void> {
@@ -151,8 +162,9 @@ export async function readEpub(bytes: Uint8Array): Promise<EpubContent> {
   const manifest = readManifest(opf, opfPath);
   archive.useManifest(manifest);
   const chapters: EpubChapter[] = [];
-  for (const item of readSpine(opf, manifest)) {
+  for (const { item, spinePath } of readSpine(opf, manifest)) {
     const chapter = await readChapter(item, archive);
+    if (chapter && spinePath !== item.href) chapter.spineHref = spinePath;
     if (chapter) chapters.push(chapter);
   }
   const spineToc = elementsByLocalName(opf, "spine")[0]?.getAttribute("toc") ?? null;
