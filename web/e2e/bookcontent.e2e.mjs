@@ -3,19 +3,9 @@
 // title, a Latin paragraph in a Uyghur book, declared directions of the title and author, and two
 // pages side by side in the book's own order.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import path from "node:path";
 import { test } from "./lib/harness.mjs";
 import { choose, readLibrary, startInEnglish } from "./lib/importing.mjs";
 import { declaredRtlEpub, englishNovelEpub, uyghurContentEpub } from "./lib/contentEpubs.mjs";
-
-async function shot(t, name) {
-  const folder = process.env.READER_SHOTS;
-  if (!folder) return;
-  mkdirSync(folder, { recursive: true });
-  await t.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  await t.page.screenshot({ path: path.join(folder, `${name}.png`) });
-}
 
 // Imports the book and shows it a page at a time; `pages` is the page count it must have.
 async function importBook(t, name, buffer, pages) {
@@ -75,11 +65,9 @@ test("a Uyghur book keeps its drawings, SVG chapter, fallbacks and picture-named
     ["تەسۋىر", 3],
     ["ئالماشتۇرۇش", 4],
   ]);
-  await shot(t, "content-contents");
 
   const [one, two] = await doublePageLefts(t, [1, 2]);
   assert.ok(one > two, `a right-to-left book puts page 1 (at ${one}) right of page 2 (at ${two})`);
-  await shot(t, "content-double");
 });
 
 test("an English novel draws its formula with prescripts and no TeX, and its pages stand left to right", async (t) => {
@@ -99,7 +87,6 @@ test("an English novel draws its formula with prescripts and no TeX, and its pag
   assert.deepEqual(formula, { prescriptLeft: true, scriptRight: true, scriptRaised: true, tex: 0, text: false });
   const [one, two] = await doublePageLefts(t, [1, 2]);
   assert.ok(one < two, `a left-to-right book puts page 1 (at ${one}) left of page 2 (at ${two})`);
-  await shot(t, "novel-double");
 });
 
 test("a declared right-to-left title shows so in the heading, the card and the dialog, and declared page order wins over the text", async (t) => {

@@ -2,7 +2,7 @@
 // SVG chapter, an XML chapter with an HTML fallback, a PSD picture with a PNG fallback, contents
 // named by a picture and a title, and a Latin div paragraph; an English novel with a formula; and a
 // book that declares its title right to left and its pages in that order.
-import JSZip from "jszip";
+import { epubArchive } from "./textBooks.mjs";
 
 const pixelPng = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==", "base64");
 const svgNs = `xmlns="http://www.w3.org/2000/svg"`;
@@ -19,13 +19,7 @@ async function epubOf({ metadata, items, packageAttributes = "", spineAttributes
     .map((i) => `<item id="${i.id}" href="${i.href}" media-type="${i.type}"${i.fallback ? ` fallback="${i.fallback}"` : ""}${i.properties ? ` properties="${i.properties}"` : ""}/>`)
     .join("");
   const spine = items.filter((i) => i.spine !== false).map((i) => `<itemref idref="${i.id}"/>`).join("");
-  const archive = new JSZip();
-  archive.file("mimetype", "application/epub+zip");
-  archive.file(
-    "META-INF/container.xml",
-    `<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container">` +
-      `<rootfiles><rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>`,
-  );
+  const archive = epubArchive();
   archive.file(
     "OEBPS/content.opf",
     `<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0" ${packageAttributes}>` +
