@@ -22,6 +22,8 @@ describe("spread order", () => {
   });
 
   it.each([
+    [new Map([["Direction", "R2L"]]), "rtl"],
+    [new Map([["Direction", "L2R"]]), "ltr"],
     [{ Direction: "R2L" }, "rtl"],
     [{ Direction: "L2R" }, "ltr"],
     [{ Direction: "up" }, undefined],

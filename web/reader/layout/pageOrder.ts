@@ -16,9 +16,9 @@ export function firstTextDirection(texts: Iterable<string>): TextDirection | und
   return undefined;
 }
 
-/** A PDF's declared reading direction, from the viewer preferences the engine reports. */
+/** A PDF's declared reading direction, from the viewer preferences the engine reports (a map, or an object in older engines). */
 export function pdfReadingDirection(preferences: unknown): TextDirection | undefined {
-  const direction = (preferences as { Direction?: unknown } | null | undefined)?.Direction;
+  const direction = preferences instanceof Map ? preferences.get("Direction") : (preferences as { Direction?: unknown } | null | undefined)?.Direction;
   if (direction === "R2L") return "rtl";
   if (direction === "L2R") return "ltr";
   return undefined;
