@@ -9,7 +9,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libsqlite3-dev nlohmann-json3-dev libsodium-dev
   libcurl4-openssl-dev libayatana-appindicator3-dev libbrotli-dev libgtest-dev libgmock-dev libpng-dev woff2
   xvfb xauth webkit2gtk-driver dbus dbus-x11 dunst xclip chromium python3 x11-utils libxtst6
-  minisign openssl
+  minisign openssl strace openbox xdotool imagemagick
   python3-gi
   fonts-ukij-uyghur fonts-noto-core
 )

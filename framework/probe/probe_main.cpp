@@ -115,7 +115,10 @@ int main() {
   context.access = std::make_shared<WindowAndEventChecker>();
 
   Builder builder;
-  builder.plugin(dialog_plugin()).invoke_handler(probe_command);
+  builder.plugin(dialog_plugin()).invoke_handler(
+      [](const AppHandle& app, const Invocation& call, std::shared_ptr<Responder> responder) {
+        return probe_command(app, call, *responder);
+      });
   if (auto ran = builder.run(std::move(context)); !ran) {
     std::fprintf(stderr, "probe: %s\n", ran.error_text().c_str());
     return 101;

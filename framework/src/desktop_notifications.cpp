@@ -1,12 +1,14 @@
 // Notifications through the freedesktop notification server (org.freedesktop.Notifications on the
-// session bus): each call has a time-out, and the server's click and close signals reach the
-// handlers by notification id. Only signals of the name's current owner count (the proxy checks).
+// session bus): each call is answered asynchronously, with a time-out, and the server's click and
+// close signals reach the handlers by notification id. Only signals of the name's current owner
+// count (the proxy checks).
 #include "desktop_notifications.h"
 
 #include <gio/gio.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace varek::framework {
@@ -15,7 +17,7 @@ namespace {
 constexpr const char* kBusName = "org.freedesktop.Notifications";
 constexpr const char* kObjectPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
-// A server that does not answer must not hold the window thread for long.
+// A server that does not answer fails the call after this time; the window goes on meanwhile.
 constexpr int kCallTimeoutMs = 10000;
 constexpr const char* kNoServer = "No notification server answers on the session bus: ";
 
@@ -44,26 +46,24 @@ public:
     g_object_unref(proxy_);
   }
 
-  Result<std::vector<std::string>> capabilities() override {
+  void capabilities(CapabilitiesReady ready) override {
     auto proxy = connect();
-    if (!proxy) return make_error(kNoServer + proxy.error_text());
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_proxy_call_sync(*proxy, "GetCapabilities", nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                             kCallTimeoutMs, nullptr, &error);
-    if (!reply) return make_error(kNoServer + take_error(error));
-    std::vector<std::string> names;
-    GVariantIter* iter = nullptr;
-    const gchar* name = nullptr;
-    g_variant_get(reply, "(as)", &iter);
-    while (g_variant_iter_next(iter, "&s", &name)) names.emplace_back(name);
-    g_variant_iter_free(iter);
-    g_variant_unref(reply);
-    return names;
+    if (!proxy) return ready(make_error(kNoServer + proxy.error_text()));
+    call(*proxy, "GetCapabilities", nullptr, [ready = std::move(ready)](GVariant* reply, GError* error) {
+      if (!reply) return ready(make_error(kNoServer + take_error(error)));
+      std::vector<std::string> names;
+      GVariantIter* iter = nullptr;
+      const gchar* name = nullptr;
+      g_variant_get(reply, "(as)", &iter);
+      while (g_variant_iter_next(iter, "&s", &name)) names.emplace_back(name);
+      g_variant_iter_free(iter);
+      ready(std::move(names));
+    });
   }
 
-  Result<std::uint32_t> show(const Notification& notification, NotificationHandler on_click) override {
+  void show(const Notification& notification, NotificationHandler on_click, NotificationShown shown) override {
     auto proxy = connect();
-    if (!proxy) return make_error(kNoServer + proxy.error_text());
+    if (!proxy) return shown(make_error(kNoServer + proxy.error_text()));
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     if (on_click) {
@@ -78,25 +78,28 @@ public:
     std::string body = valid_utf8(notification.body);
     GVariant* arguments = g_variant_new("(susssasa{sv}i)", app_name.c_str(), notification.replaces_id, "",
                                         summary.c_str(), body.c_str(), &actions, &hints, -1);
-    GError* error = nullptr;
-    GVariant* reply =
-        g_dbus_proxy_call_sync(*proxy, "Notify", arguments, G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
-    if (!reply) {
-      bool missing = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
-                     g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
-      return make_error((missing ? kNoServer : "The notification server refused the notification: ") +
-                        take_error(error));
-    }
-    guint32 id = 0;
-    g_variant_get(reply, "(u)", &id);
-    g_variant_unref(reply);
-    std::lock_guard lock(mutex_);
-    if (on_click) {
-      handlers_[id] = std::move(on_click);
-    } else {
-      handlers_.erase(id);
-    }
-    return id;
+    call(*proxy, "Notify", arguments,
+         [this, alive = std::weak_ptr<int>(alive_), on_click = std::move(on_click), shown = std::move(shown)](
+             GVariant* reply, GError* error) mutable {
+           if (!reply) {
+             bool missing = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                            g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
+             return shown(make_error((missing ? kNoServer : "The notification server refused the notification: ") +
+                                     take_error(error)));
+           }
+           guint32 id = 0;
+           g_variant_get(reply, "(u)", &id);
+           if (alive.expired()) return shown(id);
+           {
+             std::lock_guard lock(mutex_);
+             if (on_click) {
+               handlers_[id] = std::move(on_click);
+             } else {
+               handlers_.erase(id);
+             }
+           }
+           shown(id);
+         });
   }
 
 private:
@@ -114,6 +117,23 @@ private:
     g_signal_connect(proxy_, "g-signal", G_CALLBACK(on_signal), this);
     g_signal_connect(proxy_, "notify::g-name-owner", G_CALLBACK(on_owner_changed), this);
     return proxy_;
+  }
+
+  using Reply = std::function<void(GVariant* reply, GError* error)>;
+
+  // One call to the server; its answer (or the time-out) comes back through the main loop. The
+  // service lives as long as the application, which outlives its loop.
+  static void call(GDBusProxy* proxy, const char* method, GVariant* arguments, Reply reply) {
+    g_dbus_proxy_call(
+        proxy, method, arguments, G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<Reply> next(static_cast<Reply*>(data));
+          GError* error = nullptr;
+          GVariant* value = g_dbus_proxy_call_finish(G_DBUS_PROXY(source), result, &error);
+          (*next)(value, error);
+          if (value) g_variant_unref(value);
+        },
+        new Reply(std::move(reply)));
   }
 
   static void on_signal(GDBusProxy*, const gchar*, const gchar* signal, GVariant* parameters, gpointer data) {
@@ -174,6 +194,8 @@ private:
   GDBusProxy* proxy_ = nullptr;
   std::string owner_;  // the server's unique name while one answers
   std::map<std::uint32_t, NotificationHandler> handlers_;
+  // Answers that arrive after the service went only reach their caller.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace

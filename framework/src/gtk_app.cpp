@@ -1,6 +1,6 @@
-// The GTK and WebKitGTK application: creates the configured windows, serves the packed assets on
-// our own scheme, carries the page's calls (script messages with reply; raw POST bodies for bytes)
-// and runs the event loop.
+// The GTK and WebKitGTK application: creates the configured windows, routes the page's calls to
+// plugins and the command handler, and runs the event loop. The scheme, the page bridge, file drops
+// and automation live in files of their own.
 #include "gtk_app.h"
 
 #include <algorithm>
@@ -9,17 +9,15 @@
 #include <fstream>
 #include <future>
 #include <iterator>
-#include <random>
 #include <thread>
-
-#include <glib/gstdio.h>
-#include <libsoup/soup.h>
 
 #include "bootstrap_script.h"
 #include "desktop_notifications.h"
+#include "gtk_app_parts.h"
+#include "single_instance.h"
+#include "start_report.h"
+#include "varek/framework/restart.h"
 #include "tray_plugins.h"
-#include "varek/framework/bridge_reader.h"
-#include "varek/framework/json_text.h"
 
 namespace varek::framework {
 namespace {
@@ -45,6 +43,9 @@ std::vector<std::string> read_process_arguments() {
 // the setup hook).
 std::thread::id window_thread_id;
 
+// The application a later start brings forward.
+std::weak_ptr<GtkApp> running_app;
+
 bool on_main_thread() { return std::this_thread::get_id() == window_thread_id; }
 
 // Runs a task on the window thread and waits for its result; directly when already there.
@@ -68,169 +69,6 @@ auto on_window_thread(F task) -> decltype(task()) {
       },
       job);
   return future.get();
-}
-
-GBytes* bytes_from(std::string text) {
-  auto* owned = new std::string(std::move(text));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
-                                    owned);
-}
-
-GBytes* bytes_from(Bytes data) {
-  auto* owned = new Bytes(std::move(data));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer p) { delete static_cast<Bytes*>(p); },
-                                    owned);
-}
-
-void finish_request(WebKitURISchemeRequest* request, int status, const std::string& content_type, GBytes* body,
-                    const std::vector<std::pair<std::string, std::string>>& headers = {}) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), soup_status_get_phrase(status));
-  webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
-  SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(soup_headers, "Content-Type", content_type.c_str());
-  for (const auto& [name, value] : headers) soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, soup_headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
-}
-
-// Answers exactly once; later answers are dropped.
-class OnceResponder : public Responder {
-public:
-  void resolve(const nlohmann::json& value) final {
-    if (take()) ok(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  }
-  void resolve_bytes(Bytes bytes) final {
-    if (take()) ok_bytes(std::move(bytes));
-  }
-  void reject(const std::string& error) final {
-    if (take()) failed(error);
-  }
-
-protected:
-  virtual void ok(std::string json_text) = 0;
-  virtual void ok_bytes(Bytes bytes) { ok(bytes_to_json_array(bytes)); }
-  virtual void failed(const std::string& error) = 0;
-
-private:
-  bool take() {
-    if (answered_) return false;
-    answered_ = true;
-    return true;
-  }
-  bool answered_ = false;
-};
-
-class MessageResponder : public OnceResponder {
-public:
-  MessageResponder(WebKitScriptMessageReply* reply, JSCContext* context, bool bytes_result)
-      : reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))),
-        bytes_result_(bytes_result) {}
-  ~MessageResponder() override {
-    if (!sent_) failed("the call was dropped without an answer");
-    webkit_script_message_reply_unref(reply_);
-    g_object_unref(context_);
-  }
-
-protected:
-  void ok(std::string json_text) override { send_text("1" + json_text); }
-  void failed(const std::string& error) override { send_text("0" + error); }
-  // A raw byte result travels as Base64 text, which the page decodes natively.
-  void ok_bytes(Bytes bytes) override {
-    if (!bytes_result_) return ok(bytes_to_json_array(bytes));
-    send_text("2" + base64_encode(bytes));
-  }
-
-private:
-  // From bytes, so that a long text stays 8-bit inside the engine instead of turning into UTF-16.
-  void send_text(const std::string& text) {
-    GBytes* body = g_bytes_new_static(text.data(), text.size());
-    send(jsc_value_new_string_from_bytes(context_, body));
-    g_bytes_unref(body);
-  }
-  void send(JSCValue* value) {
-    if (!sent_) {
-      sent_ = true;
-      webkit_script_message_reply_return_value(reply_, value);
-    }
-    g_object_unref(value);
-  }
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
-  bool bytes_result_;
-  bool sent_ = false;
-};
-
-class SchemeResponder : public OnceResponder {
-public:
-  SchemeResponder(WebKitURISchemeRequest* request, bool bytes_result)
-      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), bytes_result_(bytes_result) {}
-  ~SchemeResponder() override {
-    if (!sent_) failed("the call was dropped without an answer");
-    g_object_unref(request_);
-  }
-
-protected:
-  void ok(std::string json_text) override { send(200, "application/json", bytes_from(std::move(json_text))); }
-  void ok_bytes(Bytes bytes) override {
-    if (bytes_result_) {
-      send(200, "application/octet-stream", bytes_from(std::move(bytes)));
-    } else {
-      ok(bytes_to_json_array(bytes));
-    }
-  }
-  void failed(const std::string& error) override { send(400, "text/plain;charset=utf-8", bytes_from(error)); }
-
-private:
-  void send(int status, const char* type, GBytes* body) {
-    if (sent_) {
-      g_bytes_unref(body);
-      return;
-    }
-    sent_ = true;
-    finish_request(request_, status, type, body, {{"Cache-Control", "no-store"}});
-  }
-  WebKitURISchemeRequest* request_;
-  bool bytes_result_;
-  bool sent_ = false;
-};
-
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                           gpointer data) {
-  auto* entry = static_cast<WindowEntry*>(data);
-  if (!jsc_value_is_string(value)) {
-    std::make_shared<MessageResponder>(reply, jsc_value_get_context(value), false)
-        ->reject("malformed IPC message: not a string");
-    return TRUE;
-  }
-  gchar* text = jsc_value_to_string(value);
-  auto call = read_call_message(text);
-  g_free(text);
-  auto responder = std::make_shared<MessageResponder>(reply, jsc_value_get_context(value), call && call->bytes_result);
-  if (!call) {
-    responder->reject(call.error_text());
-    return TRUE;
-  }
-  // A document's first message, on the same channel as its later ones: the new document starts with
-  // no listeners, since a stale close-request hook of the page before it could never be answered.
-  // (The load-committed signal can arrive after the new page has registered its listeners.)
-  if (call->name == "__varek_page_start") {
-    entry->listeners.clear();
-    responder->resolve(nullptr);
-    return TRUE;
-  }
-  entry->app->dispatch(entry->label, *call, responder);
-  return TRUE;
-}
-
-void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
-  static_cast<GtkApp*>(data)->serve_scheme(request);
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
@@ -260,162 +98,6 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (target.starts_with(kOrigin) || target == "about:blank") return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
-}
-
-// File drops from outside: the view would hand the page only a URI list, no files. The host takes
-// such a drag over (its motion, data, leave and drop never reach the view), reads the list itself
-// and gives the page the files as an ordinary drop. Drags without local files stay the view's.
-GdkAtom uri_list_atom() { return gdk_atom_intern_static_string("text/uri-list"); }
-
-bool offers_uri_list(GdkDragContext* context) {
-  for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next) {
-    if (GDK_POINTER_TO_ATOM(target->data) == uri_list_atom()) return true;
-  }
-  return false;
-}
-
-void forget_drag(WindowEntry& entry) {
-  if (entry.drag) g_object_unref(entry.drag);
-  entry.drag = nullptr;
-  entry.drag_owner = DragOwner::view;
-  entry.drag_files.clear();
-  entry.drop_waiting = false;
-}
-
-std::string dropped_file_type(const std::string& name) {
-  static const std::pair<std::string_view, std::string_view> books[] = {
-      {".epub", "application/epub+zip"},
-      {".docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-      {".md", "text/markdown"},
-  };
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const auto& [extension, type] : books) {
-    if (lower.ends_with(extension)) return std::string(type);
-  }
-  std::string type = mime_type_for(lower);
-  return type == "application/octet-stream" ? std::string() : type;
-}
-
-// The regular, readable local files of a URI list; other URIs (remote, folders) are left out.
-std::vector<DroppedFile> local_files(GtkSelectionData* data) {
-  std::vector<DroppedFile> files;
-  gchar** uris = gtk_selection_data_get_uris(data);
-  for (gchar** uri = uris; uri && *uri; ++uri) {
-    gchar* host = nullptr;
-    gchar* path = g_filename_from_uri(*uri, &host, nullptr);
-    bool local = path && (!host || std::string_view(host) == "localhost");
-    GStatBuf info;
-    if (local && g_stat(path, &info) == 0 && S_ISREG(info.st_mode) && g_access(path, R_OK) == 0) {
-      gchar* base = g_path_get_basename(path);
-      DroppedFile file{path, base, dropped_file_type(base),
-                       static_cast<long long>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000};
-      g_free(base);
-      files.push_back(std::move(file));
-    }
-    g_free(path);
-    g_free(host);
-  }
-  g_strfreev(uris);
-  return files;
-}
-
-void drop_files(WindowEntry& entry, GdkDragContext* context, int x, int y, guint time) {
-  gtk_drag_finish(context, TRUE, FALSE, time);
-  std::vector<DroppedFile> files = std::move(entry.drag_files);
-  forget_drag(entry);
-  entry.app->deliver_drop(entry, files, x, y);
-}
-
-// Whether the host has this drag; a new outside drag offering a URI list is asked for it.
-bool host_drag(WindowEntry& entry, GtkWidget* view, GdkDragContext* context, guint time) {
-  if (entry.drag == context) return entry.drag_owner != DragOwner::view;
-  if (gtk_drag_get_source_widget(context) || !offers_uri_list(context)) return false;
-  forget_drag(entry);
-  entry.drag = GDK_DRAG_CONTEXT(g_object_ref(context));
-  entry.drag_owner = DragOwner::pending;
-  gtk_drag_get_data(view, context, uri_list_atom(), time);
-  return true;
-}
-
-gboolean on_drag_motion(GtkWidget* view, GdkDragContext* context, gint, gint, guint time, gpointer data) {
-  auto* entry = static_cast<WindowEntry*>(data);
-  if (!host_drag(*entry, view, context, time)) return FALSE;
-  // While the list is on its way the answer waits for it.
-  if (entry->drag_owner == DragOwner::host) gdk_drag_status(context, GDK_ACTION_COPY, time);
-  return TRUE;
-}
-
-void on_drag_data_received(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint,
-                           guint time, gpointer data) {
-  auto* entry = static_cast<WindowEntry*>(data);
-  if (entry->drag != context || entry->drag_owner != DragOwner::pending) return;
-  if (gtk_selection_data_get_target(selection) != uri_list_atom()) return;
-  g_signal_stop_emission_by_name(view, "drag-data-received");
-  entry->drag_files = local_files(selection);
-  if (entry->drag_files.empty()) {
-    bool dropped = entry->drop_waiting;
-    entry->drag_owner = DragOwner::view;
-    entry->drag_files.clear();
-    if (dropped) {
-      gtk_drag_finish(context, FALSE, FALSE, time);
-      forget_drag(*entry);
-    } else {
-      gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
-    }
-    return;
-  }
-  entry->drag_owner = DragOwner::host;
-  if (entry->drop_waiting) {
-    drop_files(*entry, context, entry->drop_x, entry->drop_y, entry->drop_time);
-  } else {
-    gdk_drag_status(context, GDK_ACTION_COPY, time);
-  }
-}
-
-void on_drag_leave(GtkWidget* view, GdkDragContext* context, guint, gpointer data) {
-  auto* entry = static_cast<WindowEntry*>(data);
-  // GTK leaves before it drops, so what the host knows of the drag stays until the next one.
-  if (entry->drag == context && entry->drag_owner != DragOwner::view) g_signal_stop_emission_by_name(view, "drag-leave");
-}
-
-gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
-  auto* entry = static_cast<WindowEntry*>(data);
-  if (entry->drag != context || entry->drag_owner == DragOwner::view) return FALSE;
-  if (entry->drag_owner == DragOwner::pending) {
-    entry->drop_waiting = true;
-    entry->drop_x = x;
-    entry->drop_y = y;
-    entry->drop_time = time;
-    return TRUE;
-  }
-  drop_files(*entry, context, x, y, time);
-  return TRUE;
-}
-
-std::string drop_token() {
-  std::random_device device;
-  std::string token;
-  for (int i = 0; i < 8; ++i) {
-    char part[9];
-    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
-    token += part;
-  }
-  return token;
-}
-
-WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data) {
-  auto* entry = static_cast<GtkApp*>(data)->window("main");
-  return entry ? entry->view : nullptr;
-}
-
-void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, "varek-reader");
-  webkit_application_info_set_version(info, 1, 0, 0);
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
-  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), data);
 }
 
 }  // namespace
@@ -493,11 +175,7 @@ Result<void> GtkApp::create_window(const WindowSettings& settings) {
   webkit_settings_set_javascript_can_access_clipboard(view_settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(view_settings, FALSE);
   g_signal_connect(entry->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-  // Connected before the view's own handlers run, which come last in these signals.
-  g_signal_connect(entry->view, "drag-motion", G_CALLBACK(on_drag_motion), entry.get());
-  g_signal_connect(entry->view, "drag-data-received", G_CALLBACK(on_drag_data_received), entry.get());
-  g_signal_connect(entry->view, "drag-leave", G_CALLBACK(on_drag_leave), entry.get());
-  g_signal_connect(entry->view, "drag-drop", G_CALLBACK(on_drag_drop), entry.get());
+  connect_file_drops(entry->view, entry.get());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   entry->window = window;
@@ -552,6 +230,16 @@ void GtkApp::run_loop() {
   running_ = false;
 }
 
+void GtkApp::end_for_restart() {
+  if (!restart_pending()) return;
+  // Nothing of this run may remain when the next one starts: no window, no open data, no claim.
+  while (!windows_.empty()) gtk_widget_destroy(windows_.back()->window);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  states_.clear();
+  release_instance();
+  run_pending_restart();
+}
+
 void GtkApp::on_window_destroyed(WindowEntry* entry) {
   std::erase_if(drop_grants_, [entry](const auto& grant) { return grant.second.view == entry->view; });
   entry->window = nullptr;
@@ -597,6 +285,14 @@ Result<void> GtkApp::apply(WindowEntry& entry, WindowRequest request) {
     case WindowRequest::destroy: gtk_widget_destroy(entry.window); break;
   }
   return {};
+}
+
+void GtkApp::bring_forward(std::string_view label) {
+  WindowEntry* entry = window(label);
+  if (!entry || !entry->window) return;
+  for (WindowRequest request : {WindowRequest::show, WindowRequest::unminimize, WindowRequest::set_focus}) {
+    (void)apply(*entry, request);
+  }
 }
 
 Result<void> GtkApp::window_request(std::string_view label, WindowRequest request) {
@@ -656,205 +352,13 @@ void GtkApp::dispatch(const std::string& label, const Invocation& call, std::sha
   bool handled = false;
   if (handler_) {
     try {
-      handled = handler_(handle(), call, *responder);
+      handled = handler_(handle(), call, responder);
     } catch (const std::exception& e) {
       responder->reject(e.what());
       return;
     }
   }
   if (!handled) responder->reject("Command " + name + " not found");
-}
-
-void GtkApp::serve_scheme(WebKitURISchemeRequest* request) {
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (path && std::string_view(path) == kIpcPath) {
-    if (method && std::string_view(method) == "POST") {
-      serve_ipc(request);
-    } else {
-      finish_request(request, 405, "text/plain", bytes_from(std::string("method not allowed")));
-    }
-    return;
-  }
-  if (path && std::string_view(path).starts_with(kDropPath)) {
-    serve_dropped_file(request, std::string_view(path).substr(std::string_view(kDropPath).size()));
-    return;
-  }
-  serve_asset(request);
-}
-
-void GtkApp::deliver_drop(WindowEntry& entry, const std::vector<DroppedFile>& files, int x, int y) {
-  if (!entry.view || files.empty()) return;
-  gint64 now = g_get_monotonic_time();
-  std::erase_if(drop_grants_, [now](const auto& grant) { return grant.second.expires < now; });
-  nlohmann::json list = nlohmann::json::array();
-  for (const auto& file : files) {
-    std::string token = drop_token();
-    drop_grants_[token] = DropGrant{file.path, file.type, entry.view, now + 60 * G_USEC_PER_SEC};
-    list.push_back({{"url", std::string(kDropPath) + token},
-                    {"name", file.name},
-                    {"type", file.type},
-                    {"lastModified", file.last_modified}});
-  }
-  // The view's coordinates are the page's at its zoom level.
-  double zoom = webkit_web_view_get_zoom_level(entry.view);
-  if (zoom <= 0) zoom = 1;
-  std::string script = "window.__VAREK__&&window.__VAREK__.__drop(" + nlohmann::json(x / zoom).dump() + "," +
-                       nlohmann::json(y / zoom).dump() + "," +
-                       list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
-  webkit_web_view_evaluate_javascript(entry.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
-}
-
-// A dropped file goes to the view that it was dropped on, once; it streams from the disk.
-void GtkApp::serve_dropped_file(WebKitURISchemeRequest* request, std::string_view token) {
-  auto grant = drop_grants_.find(std::string(token));
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (grant == drop_grants_.end() || (method && std::string_view(method) != "GET")) {
-    finish_request(request, 404, "text/plain;charset=utf-8", bytes_from(std::string("Not Found")));
-    return;
-  }
-  DropGrant taken = std::move(grant->second);
-  drop_grants_.erase(grant);
-  if (taken.expires < g_get_monotonic_time() || taken.view != webkit_uri_scheme_request_get_web_view(request)) {
-    finish_request(request, 404, "text/plain;charset=utf-8", bytes_from(std::string("Not Found")));
-    return;
-  }
-  GFile* file = g_file_new_for_path(taken.path.c_str());
-  GError* error = nullptr;
-  GFileInputStream* stream = g_file_read(file, nullptr, &error);
-  g_object_unref(file);
-  GFileInfo* info = stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE "," G_FILE_ATTRIBUTE_STANDARD_TYPE,
-                                                            nullptr, &error)
-                           : nullptr;
-  if (!info || g_file_info_get_file_type(info) != G_FILE_TYPE_REGULAR) {
-    std::string reason = error ? error->message : "not a regular file";
-    if (error) g_error_free(error);
-    if (info) g_object_unref(info);
-    if (stream) g_object_unref(stream);
-    finish_request(request, 404, "text/plain;charset=utf-8", bytes_from(reason));
-    return;
-  }
-  goffset size = g_file_info_get_size(info);
-  g_object_unref(info);
-  std::string type = taken.type.empty() ? "application/octet-stream" : taken.type;
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(G_INPUT_STREAM(stream), size);
-  webkit_uri_scheme_response_set_status(response, 200, soup_status_get_phrase(200));
-  webkit_uri_scheme_response_set_content_type(response, type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type.c_str());
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-}
-
-void GtkApp::serve_ipc(WebKitURISchemeRequest* request) {
-  WindowEntry* entry = window_of_view(webkit_uri_scheme_request_get_web_view(request));
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* meta_header = headers ? soup_message_headers_get_one(headers, "X-Varek-Call") : nullptr;
-  if (!entry || !meta_header) {
-    finish_request(request, 400, "text/plain", bytes_from(std::string("malformed IPC call")));
-    return;
-  }
-  auto parsed_meta = parse_json_text(percent_decode(meta_header));
-  nlohmann::json meta = parsed_meta ? std::move(*parsed_meta) : nlohmann::json(nullptr);
-  auto call = read_call_message(meta.dump());
-  if (!call || !meta.is_object()) {
-    finish_request(request, 400, "text/plain", bytes_from(std::string("malformed IPC call")));
-    return;
-  }
-  auto responder = std::make_shared<SchemeResponder>(request, call->bytes_result);
-
-  // The page states the parts' lengths: size the body once instead of growing it by copies.
-  std::size_t expected = 0;
-  if (auto raw = meta.find("raw"); raw != meta.end() && raw->is_array()) {
-    for (const auto& part : *raw) {
-      if (part.is_array() && part.size() == 2 && part[1].is_number_unsigned()) expected += part[1].get<std::size_t>();
-    }
-  }
-  Bytes body;
-  if (GInputStream* stream = webkit_uri_scheme_request_get_http_body(request)) {
-    std::size_t used = 0;
-    body.resize(std::max<std::size_t>(expected + 1, 1 << 16));
-    for (;;) {
-      if (used == body.size()) body.resize(body.size() * 2);
-      GError* error = nullptr;
-      gssize n = g_input_stream_read(stream, body.data() + used, body.size() - used, nullptr, &error);
-      if (n < 0) {
-        responder->reject(error ? error->message : "the request body could not be read");
-        if (error) g_error_free(error);
-        g_object_unref(stream);
-        return;
-      }
-      if (n == 0) break;
-      used += static_cast<std::size_t>(n);
-    }
-    body.resize(used);
-    g_object_unref(stream);
-  }
-
-  if (meta.value("payload", false)) {
-    call->bytes_payload = true;
-    call->payload = std::move(body);
-  } else if (auto raw = meta.find("raw"); raw != meta.end() && raw->is_array()) {
-    std::size_t offset = 0;
-    bool single = raw->size() == 1;
-    for (const auto& part : *raw) {
-      if (!part.is_array() || part.size() != 2 || !part[0].is_string() || !part[1].is_number_unsigned()) {
-        responder->reject("malformed IPC call");
-        return;
-      }
-      auto length = part[1].get<std::size_t>();
-      if (offset + length > body.size()) {
-        responder->reject("malformed IPC call: the body is shorter than its parts");
-        return;
-      }
-      ByteArgument argument;
-      if (single && length == body.size()) {
-        argument.data = std::move(body);
-      } else {
-        argument.data.assign(body.begin() + static_cast<std::ptrdiff_t>(offset),
-                             body.begin() + static_cast<std::ptrdiff_t>(offset + length));
-      }
-      offset += length;
-      call->args.erase(part[0].get<std::string>());
-      call->byte_arguments[part[0].get<std::string>()] = std::move(argument);
-    }
-  }
-  dispatch(entry->label, *call, responder);
-}
-
-void GtkApp::serve_asset(WebKitURISchemeRequest* request) {
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  const PackedAsset* asset = assets_.resolve(path ? path : "/");
-  if (!asset) {
-    finish_request(request, 404, "text/plain;charset=utf-8", bytes_from(std::string("Not Found")));
-    return;
-  }
-  auto data = brotli_decompress(asset->brotli);
-  if (!data) {
-    finish_request(request, 500, "text/plain;charset=utf-8", bytes_from(data.error_text()));
-    return;
-  }
-  std::string asset_path(asset->path);
-  std::vector<std::pair<std::string, std::string>> headers = {{"Cache-Control", "no-cache"}};
-  if (asset_path.ends_with(".html")) {
-    std::string nonce = fresh_nonce();
-    std::vector<std::string> hashes = context_.assets.global_script_hashes;
-    if (auto page = context_.assets.page_script_hashes.find(asset_path); page != context_.assets.page_script_hashes.end()) {
-      hashes.insert(hashes.end(), page->second.begin(), page->second.end());
-    }
-    if (!context_.config.content_security_policy.empty()) {
-      headers.emplace_back("Content-Security-Policy",
-                           policy_with_nonce(context_.config.content_security_policy, hashes, nonce));
-    }
-    std::string html = add_nonce_to_tags(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), nonce);
-    finish_request(request, 200, mime_type_for(asset_path), bytes_from(std::move(html)), headers);
-    return;
-  }
-  finish_request(request, 200, mime_type_for(asset_path), bytes_from(std::move(*data)), headers);
 }
 
 GtkWindow* native_window(const AppHandle& app, std::string_view label) {
@@ -880,6 +384,19 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 }
 
 Result<void> Builder::run(AppContext context) {
+  if (auto answered = answer_version(context, read_process_arguments())) return *answered;
+  keep_start_report_private();
+  // Before anything opens the data folder: a later start only brings the running program forward.
+  if (auto folder = data_folder_for(context.config.identifier, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {
+    InstanceClaim claim = claim_instance(context.config.identifier, *folder, [] {
+      if (auto app = running_app.lock()) app->bring_forward("main");
+    });
+    if (claim == InstanceClaim::taken) {
+      std::fprintf(stderr, "Another process already runs on %s\n", folder->c_str());
+      std::fflush(stderr);
+    }
+    if (claim != InstanceClaim::first) return {};
+  }
   if (!gtk_init_check(nullptr, nullptr)) return make_error("failed to initialize GTK: cannot open display");
   window_thread_id = std::this_thread::get_id();
   std::vector<std::unique_ptr<Plugin>> plugins;
@@ -892,6 +409,7 @@ Result<void> Builder::run(AppContext context) {
   plugins_.clear();
   std::vector<WindowSettings> windows = context.config.window_settings;
   auto app = std::make_shared<GtkApp>(std::move(context), std::move(plugins), std::move(handler_));
+  running_app = app;
   if (auto created = app->create_web_context(); !created) return created;
   for (const auto& settings : windows) {
     if (!settings.create) continue;
@@ -910,7 +428,9 @@ Result<void> Builder::run(AppContext context) {
       std::exit(101);
     }
   }
+  report_started();
   app->run_loop();
+  app->end_for_restart();
   return {};
 }
 

@@ -69,6 +69,8 @@ public:
   Result<void> create_web_context();
   Result<void> create_window(const WindowSettings& settings);
   void run_loop();
+  // After the loop: a restart asked for runs once the windows and the registered state are gone.
+  void end_for_restart();
 
   WindowEntry* window(std::string_view label) const;
   WindowEntry* window_of_view(WebKitWebView* view) const;
@@ -82,6 +84,8 @@ public:
   // Hands dropped files to the page of a window as an ordinary drop at (x, y) of the view.
   void deliver_drop(WindowEntry& entry, const std::vector<DroppedFile>& files, int x, int y);
   void on_window_destroyed(WindowEntry* entry);
+  // Shows, unminimizes and focuses a window (a later start of the program asks for it).
+  void bring_forward(std::string_view label);
 
 private:
   Result<void> apply(WindowEntry& entry, WindowRequest request);

@@ -27,23 +27,28 @@ public:
               std::shared_ptr<Responder> responder) override {
     Notifications& service = app.notifications();
     if (command == "is_permission_granted") {
-      responder->resolve(service.capabilities().has_value());
+      service.capabilities([responder](Result<std::vector<std::string>> capabilities) {
+        responder->resolve(capabilities.has_value());
+      });
       return true;
     }
     if (command == "request_permission") {
-      responder->resolve(service.capabilities() ? "granted" : "denied");
+      service.capabilities([responder](Result<std::vector<std::string>> capabilities) {
+        responder->resolve(capabilities ? "granted" : "denied");
+      });
       return true;
     }
     if (command == "notify") {
-      send(app, service, call, *responder);
+      send(app, service, call, std::move(responder));
       return true;
     }
     return false;
   }
 
 private:
-  // The options: title (text), body (text, may be absent), group (text, may be absent).
-  void send(const AppHandle& app, Notifications& service, const Invocation& call, Responder& responder) {
+  // The options: title (text), body (text, may be absent), group (text, may be absent). Answered
+  // once the server has taken the notification.
+  void send(const AppHandle& app, Notifications& service, const Invocation& call, std::shared_ptr<Responder> responder) {
     const nlohmann::json* options = &call.args;
     if (auto nested = call.args.find("options"); nested != call.args.end() && nested->is_object()) options = &*nested;
     auto text = [&](const char* key) -> std::optional<std::string> {
@@ -52,27 +57,30 @@ private:
       return it->get<std::string>();
     };
     auto title = text("title");
-    if (!title) return responder.reject("invalid args `options` for command `notify`: a title text is required");
+    if (!title) return responder->reject("invalid args `options` for command `notify`: a title text is required");
     std::string body = text("body").value_or("");
     std::string group = text("group").value_or("");
-
-    auto capabilities = service.capabilities();
-    if (!capabilities) return responder.reject(capabilities.error_text());
     Notification notification;
     notification.app_name = app.identifier();
     notification.summary = *title;
-    notification.body = has_capability(*capabilities, "body-markup") ? markup_escaped(body) : body;
-    if (!group.empty()) {
-      std::lock_guard lock(mutex_);
-      if (auto it = groups_.find(group); it != groups_.end()) notification.replaces_id = it->second;
-    }
-    auto id = service.show(notification, nullptr);
-    if (!id) return responder.reject(id.error_text());
-    if (!group.empty()) {
-      std::lock_guard lock(mutex_);
-      groups_[group] = *id;
-    }
-    responder.resolve(nullptr);
+    // The plugin lives as long as the application that holds the service.
+    service.capabilities([this, &service, notification, body, group, responder](
+                             Result<std::vector<std::string>> capabilities) mutable {
+      if (!capabilities) return responder->reject(capabilities.error_text());
+      notification.body = has_capability(*capabilities, "body-markup") ? markup_escaped(body) : body;
+      if (!group.empty()) {
+        std::lock_guard lock(mutex_);
+        if (auto it = groups_.find(group); it != groups_.end()) notification.replaces_id = it->second;
+      }
+      service.show(notification, nullptr, [this, group, responder](Result<std::uint32_t> id) {
+        if (!id) return responder->reject(id.error_text());
+        if (!group.empty()) {
+          std::lock_guard lock(mutex_);
+          groups_[group] = *id;
+        }
+        responder->resolve(nullptr);
+      });
+    });
   }
 
   std::mutex mutex_;

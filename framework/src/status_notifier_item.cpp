@@ -221,15 +221,31 @@ struct Placement {
 
 std::atomic<int> next_icon_number{1};
 
-void register_with_watcher(ItemState& state) {
-  g_dbus_connection_call(state.connection, kWatcher, kWatcherPath, kWatcher, "RegisterStatusNotifierItem",
-                         g_variant_new("(s)", state.bus_name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1,
-                         nullptr, nullptr, nullptr);
+// With a new watcher: the icon is shown again once it has taken the registration.
+void register_with_watcher(const std::shared_ptr<ItemState>& state) {
+  g_dbus_connection_call(
+      state->connection, kWatcher, kWatcherPath, kWatcher, "RegisterStatusNotifierItem",
+      g_variant_new("(s)", state->bus_name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* weak = static_cast<std::weak_ptr<ItemState>*>(data);
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        if (reply) g_variant_unref(reply);
+        auto state = weak->lock();
+        delete weak;
+        if (error) {
+          g_error_free(error);
+          return;
+        }
+        if (state && state->events.shown) state->events.shown(true);
+      },
+      new std::weak_ptr<ItemState>(state));
 }
 
 void registered(Placement* p, GVariant*, GError* error) {
   if (error) return p->fail(kNoTray + take_message(error, "the StatusNotifierWatcher refused the icon"));
   // A watcher that restarts (a panel restart) forgets its icons: register again with the new one.
+  // While there is none, nothing shows the icon, and the page is told so.
   std::weak_ptr<ItemState> weak = p->state;
   p->state->watcher_signal = g_dbus_connection_signal_subscribe(
       p->state->connection, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
@@ -238,7 +254,12 @@ void registered(Placement* p, GVariant*, GError* error) {
         const gchar* owner = nullptr;
         g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &owner);
         auto state = static_cast<std::weak_ptr<ItemState>*>(data)->lock();
-        if (state && owner && *owner) register_with_watcher(*state);
+        if (!state) return;
+        if (owner && *owner) {
+          register_with_watcher(state);
+        } else if (state->events.shown) {
+          state->events.shown(false);
+        }
       },
       new std::weak_ptr<ItemState>(weak), [](gpointer data) { delete static_cast<std::weak_ptr<ItemState>*>(data); });
   p->succeed();

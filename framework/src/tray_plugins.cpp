@@ -272,6 +272,9 @@ private:
         emit(kTrayEvent, {{"id", tray_id}, {"type", "Click"}, {"button", name}, {"buttonState", state}});
       }
     };
+    events.shown = [emit, tray_id](bool shown) {
+      emit(kTrayEvent, {{"id", tray_id}, {"type", shown ? "Shown" : "Hidden"}});
+    };
     events.menu_item = [emit, weak, tray_id](const std::string& item) {
       auto service = weak.lock();
       if (!service) return;

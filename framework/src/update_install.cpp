@@ -1,15 +1,20 @@
 // The install step of the updater, in POSIX calls: the private folder, exclusive file creation,
 // the checked copy beside the target, the previous executable kept by a hard link (or a copy where
-// links are refused), and the final rename, which replaces the target atomically.
+// links are refused), the copy's own "--version" run, and the final rename, which replaces the
+// target atomically.
 #include "varek/framework/update_install.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace varek::framework {
@@ -139,6 +144,70 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+Result<void> check_program_version(const std::filesystem::path& program, const std::string& version,
+                                   std::chrono::milliseconds limit) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return system_error("pipe");
+  std::string name = program.string();
+  char argument[] = "--version";
+  char* argv[] = {name.data(), argument, nullptr};
+  // Made before fork: between fork and exec only async-signal-safe calls run.
+  std::vector<char*> env;
+  for (char** entry = environ; *entry; ++entry) {
+    if (!std::string_view(*entry).starts_with("VAREK_STARTED_FD=")) env.push_back(*entry);
+  }
+  env.push_back(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) ::dup2(null, STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::execve(name.c_str(), argv, env.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  if (pid < 0) {
+    ::close(out[0]);
+    return system_error("fork");
+  }
+  FileDescriptor reader(out[0]);
+  std::string printed;
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  bool ended = false;
+  while (!ended) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd watch{reader.get(), POLLIN, 0};
+    int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    ssize_t n = ::read(reader.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ended = true;
+    if (n > 0 && printed.size() < 4096) printed.append(buffer, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  pid_t done = 0;
+  while (ended && (done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    ::usleep(10000);
+  }
+  if (done != pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return make_error("the new version did not answer --version in time");
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return make_error("the new version cannot run here: --version ended with status " +
+                      std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
+  }
+  auto first = printed.find_first_not_of(" \t\r\n");
+  auto last = printed.find_last_not_of(" \t\r\n");
+  std::string shown = first == std::string::npos ? "" : printed.substr(first, last - first + 1);
+  if (shown != version) return make_error("the new version says it is " + shown + ", not " + version);
+  return {};
+}
+
 Result<std::filesystem::path> prepare_update_folder(const std::filesystem::path& data_dir) {
   std::filesystem::path folder = data_dir / "updates";
   std::error_code error;
@@ -185,7 +254,12 @@ Result<void> install_executable(const std::filesystem::path& package, const std:
   if (::fsync(to.get()) != 0) return system_error("sync " + copy->path.string());
   if (auto closed = to.close(); !closed) return closed;
 
-  // 3. The old executable kept, then the new one in its place in one step.
+  // 3. The copy proves that it runs here (its libraries, its own assets, its version).
+  if (check.runs) {
+    if (auto ran = check.runs(copy->path); !ran) return ran;
+  }
+
+  // 4. The old executable kept, then the new one in its place in one step.
   if (auto kept = keep_previous(target); !kept) return kept;
   if (::rename(copy->path.c_str(), target.c_str()) != 0) return system_error("rename over " + target.string());
   cleanup.release();

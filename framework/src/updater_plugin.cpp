@@ -29,6 +29,8 @@ constexpr std::size_t kManifestCap = 1u << 20;
 constexpr std::size_t kPackageCap = std::size_t{512} << 20;
 constexpr long long kCheckTimeoutMs = 15000;
 constexpr long long kStallTimeoutMs = 120000;
+// A new version that cannot print its version in this time is taken as unable to run.
+constexpr std::chrono::milliseconds kRunCheckLimit{20000};
 // Progress events are joined so that the page redraws a few times a second, not per network chunk.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
@@ -158,6 +160,7 @@ struct DownloadJob {
   std::chrono::milliseconds stall{kStallTimeoutMs};
   Verification verification;
   std::shared_ptr<std::atomic<bool>> cancelled;
+  std::string version;
 };
 
 // On a worker: the package into a new private file, verified. Answers the file's path.
@@ -188,14 +191,30 @@ Result<std::filesystem::path> download_package(std::shared_ptr<HttpsClient> clie
   return file->path;
 }
 
-// On a worker: the downloaded package, checked again as it is copied, over the executable.
-Result<void> install_package(const std::filesystem::path& package, const Verification& verification) {
+// On a worker: the downloaded package, checked again as it is copied, over the executable once it
+// has shown that it runs here and is the version the manifest announced.
+Result<void> install_package(const std::filesystem::path& package, const Verification& verification,
+                             const std::string& version) {
   auto target = running_executable();
   if (!target) return target.error();
   auto verifier = std::make_shared<ContentVerifier>(verification.key, verification.signature);
   PackageCheck check{[verifier](const std::uint8_t* data, std::size_t size) { verifier->update(data, size); },
-                     [verifier] { return verifier->finish(); }};
+                     [verifier] { return verifier->finish(); },
+                     [version](const std::filesystem::path& program) {
+                       auto shown = parse_semantic_version(version);
+                       return check_program_version(program, shown ? version_text(*shown) : version, kRunCheckLimit);
+                     }};
   return install_executable(package, *target, check);
+}
+
+// Downloads that a crash or a cancelled run left behind; none is in use while nothing downloads.
+void remove_stale_downloads(const std::filesystem::path& data_dir) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(data_dir / "updates", error)) {
+    if (entry.path().extension() == ".download" && entry.is_regular_file(error)) {
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
 }
 
 class UpdaterPlugin : public Plugin {
@@ -223,6 +242,7 @@ private:
     if (!gtk_app) return responder->reject("the updater needs the application");
     SemanticVersion current = gtk_app->context().package_info.version;
     auto timeout = timeout_argument(call, kCheckTimeoutMs);
+    if (auto data_dir = app.app_data_dir(); data_dir && !downloading()) remove_stale_downloads(*data_dir);
     std::thread([client = client_, endpoints = settings->endpoints, current, timeout, app,
                  responder = std::move(responder)]() mutable {
       Result<std::optional<UpdateOffer>> outcome = make_error("the updater has no endpoints");
@@ -279,19 +299,21 @@ private:
     std::shared_ptr<FoundUpdate> held = *update;
     held->forget_download();
     held->busy = true;
+    ++active_downloads_;
     DownloadJob job{app, label, event, *data_dir, held->offer.url, timeout_argument(call, kStallTimeoutMs),
-                    *verification, held->cancelled};
-    std::thread([client = client_, job = std::move(job), held = std::move(held), then_install,
+                    *verification, held->cancelled, held->offer.version};
+    std::thread([this, client = client_, job = std::move(job), held = std::move(held), then_install,
                  responder = std::move(responder)]() mutable {
       auto package = download_package(client, job);
       Result<void> installed;
       if (package && then_install && !job.cancelled->load()) {
-        installed = install_package(*package, job.verification);
+        installed = install_package(*package, job.verification, job.version);
         ::unlink(package->c_str());
       }
-      post_to_main_loop([package = std::move(package), installed = std::move(installed), held = std::move(held),
+      post_to_main_loop([this, package = std::move(package), installed = std::move(installed), held = std::move(held),
                          then_install, responder = std::move(responder), app = std::move(job.app)]() mutable {
         held->busy = false;
+        --active_downloads_;
         if (!package) return responder->reject(package.error_text());
         if (held->cancelled->load()) {
           if (!then_install) ::unlink(package->c_str());
@@ -299,6 +321,7 @@ private:
         }
         if (then_install) {
           if (!installed) return responder->reject(installed.error_text());
+          note_installed_update(held->offer.version);
         } else {
           held->downloaded = *package;
         }
@@ -318,20 +341,26 @@ private:
     if (!verification) return responder->reject(verification.error_text());
     held->busy = true;
     std::filesystem::path package = held->downloaded;
+    std::string version = held->offer.version;
     std::thread([held = std::move(held), package = std::move(package), verification = std::move(*verification), app,
-                 responder = std::move(responder)]() mutable {
-      auto installed = install_package(package, verification);
+                 version = std::move(version), responder = std::move(responder)]() mutable {
+      auto installed = install_package(package, verification, version);
       post_to_main_loop([installed = std::move(installed), held = std::move(held), responder = std::move(responder),
                          app = std::move(app)]() mutable {
         held->busy = false;
         if (!installed) return responder->reject(installed.error_text());
         held->forget_download();
+        note_installed_update(held->offer.version);
         responder->resolve(nullptr);
       });
     }).detach();
   }
 
+  bool downloading() const { return active_downloads_ > 0; }
+
   std::shared_ptr<HttpsClient> client_;
+  // Downloads under way, counted on the window thread.
+  int active_downloads_ = 0;
 };
 
 }  // namespace

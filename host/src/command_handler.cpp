@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "varek/framework/command_args.h"
 #include "varek/host/commands.h"
@@ -102,13 +103,6 @@ const std::map<std::string, Body, std::less<>>& commands() {
          TAKE(data, args.bytes("data"));
          answer_void(responder, clipboard_image(*clipboard, *data));
        }},
-      {"show_rtl_notification",
-       [](const auto& app, const CommandArgs& args, Responder& responder) {
-         TAKE(title, args.text("title"));
-         TAKE(body, args.text("body"));
-         TAKE(tag, args.optional_text("tag"));
-         answer(responder, show_rtl_notification(app, *title, *body, *tag), [](bool shown) { return json(shown); });
-       }},
       {"updater_configured",
        [](const auto& app, const CommandArgs&, Responder& responder) {
          responder.resolve(updater_configured(app.plugin_settings()));
@@ -119,14 +113,38 @@ const std::map<std::string, Body, std::less<>>& commands() {
   return table;
 }
 
+// Commands answered once another process has answered them; the window goes on meanwhile.
+using LaterBody = std::function<void(const framework::AppHandle&, const CommandArgs&, std::shared_ptr<Responder>)>;
+
+const std::map<std::string, LaterBody, std::less<>>& later_commands() {
+  static const std::map<std::string, LaterBody, std::less<>> table = {
+      {"show_rtl_notification",
+       [](const auto& app, const CommandArgs& args, std::shared_ptr<Responder> later) {
+         Responder& responder = *later;
+         TAKE(title, args.text("title"));
+         TAKE(body, args.text("body"));
+         TAKE(tag, args.optional_text("tag"));
+         show_rtl_notification(app, *title, *body, *tag, [later](Result<bool> shown) {
+           answer(*later, std::move(shown), [](bool value) { return json(value); });
+         });
+       }},
+  };
+  return table;
+}
+
 }  // namespace
 
-bool handle_command(const framework::AppHandle& app, const framework::Invocation& call, Responder& responder) {
+bool handle_command(const framework::AppHandle& app, const framework::Invocation& call,
+                    std::shared_ptr<Responder> responder) {
+  CommandArgs args(call);
+  if (auto later = later_commands().find(call.name); later != later_commands().end()) {
+    later->second(app, args, std::move(responder));
+    return true;
+  }
   const auto& table = commands();
   auto it = table.find(call.name);
   if (it == table.end()) return false;
-  CommandArgs args(call);
-  it->second(app, args, responder);
+  it->second(app, args, *responder);
   return true;
 }
 

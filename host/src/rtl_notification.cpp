@@ -86,36 +86,44 @@ LiveToasts& live_toasts() {
   return toasts;
 }
 
-Result<void> show_rtl_toast(framework::Notifications& notifications, LiveToasts& toasts,
-                            const std::string& notifier, const std::string& title, const std::string& body,
-                            const std::string& tag, ToastClickHandler handler) {
-  auto capabilities = notifications.capabilities();
-  if (!capabilities) return capabilities.error();
-  framework::Notification toast;
-  toast.app_name = notifier;
-  toast.summary = rtl_title(title);
-  std::string lines = rtl_body(body);
-  toast.body = framework::has_capability(*capabilities, "body-markup") ? xml_escape(lines) : lines;
-  if (auto last = toasts.find(tag)) toast.replaces_id = last->id;
-  // The live toast owns its click handler; the server's side only looks it up, so a replaced toast's
-  // click does nothing and nothing keeps the application alive in a cycle.
-  auto click = std::make_shared<ToastClickHandler>(std::move(handler));
-  auto id = notifications.show(toast, [weak = std::weak_ptr<ToastClickHandler>(click)] {
-    if (auto handler = weak.lock()) on_toast_activated(*handler);
+void show_rtl_toast(framework::Notifications& notifications, LiveToasts& toasts, const std::string& notifier,
+                    const std::string& title, const std::string& body, const std::string& tag,
+                    ToastClickHandler handler, std::function<void(Result<void>)> done) {
+  // The live toasts are the process's own and outlive every answer.
+  notifications.capabilities([&notifications, &toasts, notifier, title, body, tag, handler = std::move(handler),
+                              done = std::move(done)](Result<std::vector<std::string>> capabilities) mutable {
+    if (!capabilities) return done(capabilities.error());
+    framework::Notification toast;
+    toast.app_name = notifier;
+    toast.summary = rtl_title(title);
+    std::string lines = rtl_body(body);
+    toast.body = framework::has_capability(*capabilities, "body-markup") ? xml_escape(lines) : lines;
+    if (auto last = toasts.find(tag)) toast.replaces_id = last->id;
+    // The live toast owns its click handler; the server's side only looks it up, so a replaced toast's
+    // click does nothing and nothing keeps the application alive in a cycle.
+    auto click = std::make_shared<ToastClickHandler>(std::move(handler));
+    notifications.show(
+        toast,
+        [weak = std::weak_ptr<ToastClickHandler>(click)] {
+          if (auto handler = weak.lock()) on_toast_activated(*handler);
+        },
+        [&toasts, tag, click, done = std::move(done)](Result<std::uint32_t> id) {
+          if (!id) return done(id.error());
+          toasts.put(tag, LiveToast{*id, click});
+          done({});
+        });
   });
-  if (!id) return id.error();
-  toasts.put(tag, LiveToast{*id, click});
-  return {};
 }
 
-Result<bool> show_rtl_notification(const framework::AppHandle& app, const std::string& title,
-                                   const std::string& body, const std::optional<std::string>& tag) {
+void show_rtl_notification(const framework::AppHandle& app, const std::string& title, const std::string& body,
+                           const std::optional<std::string>& tag, std::function<void(Result<bool>)> done) {
   std::string chosen = tag.value_or(kReminderTag);
   bool is_update = tag.has_value() && *tag == kUpdateTag;
-  auto shown = show_rtl_toast(app.notifications(), live_toasts(), app.identifier(), title, body, chosen,
-                              ToastClickHandler{app, is_update});
-  if (!shown) return shown.error();
-  return true;
+  show_rtl_toast(app.notifications(), live_toasts(), app.identifier(), title, body, chosen,
+                 ToastClickHandler{app, is_update}, [done = std::move(done)](Result<void> shown) {
+                   if (!shown) return done(shown.error());
+                   done(true);
+                 });
 }
 
 }  // namespace varek::host

@@ -22,9 +22,9 @@ struct Outcome {
 Outcome call(const std::shared_ptr<FakeServices>& services, const std::string& name, const char* args) {
   auto invocation = framework::read_call_message(R"({"cmd":")" + name + R"(","args":)" + args + "}");
   EXPECT_TRUE(invocation) << (invocation ? "" : invocation.error_text());
-  Outcome out{false, {}};
-  out.handled = handle_command(framework::AppHandle(services), *invocation, out.responder);
-  return out;
+  auto responder = std::make_shared<RecordingResponder>();
+  bool handled = handle_command(framework::AppHandle(services), *invocation, responder);
+  return Outcome{handled, *responder};
 }
 
 std::shared_ptr<FakeServices> with_db() {

@@ -2,7 +2,9 @@
 // window and event log and a notification server; and a responder that records its one answer.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,18 +18,28 @@ namespace varek::host::testing {
 // the replaced one.
 class FakeNotifications : public framework::Notifications {
 public:
-  Result<std::vector<std::string>> capabilities() override {
-    if (!running) return make_error("No notification server answers on the session bus: no owner");
-    return server_capabilities;
+  void capabilities(framework::CapabilitiesReady ready) override {
+    answer([this, ready = std::move(ready)] {
+      if (!running) return ready(make_error("No notification server answers on the session bus: no owner"));
+      ready(server_capabilities);
+    });
   }
-  Result<std::uint32_t> show(const framework::Notification& notification,
-                             framework::NotificationHandler on_click) override {
-    if (!running) return make_error("No notification server answers on the session bus: no owner");
-    shown.push_back(notification);
-    std::uint32_t id = notification.replaces_id != 0 ? notification.replaces_id : ++last_id;
-    handlers[id] = std::move(on_click);
-    last_shown = id;
-    return id;
+  void show(const framework::Notification& notification, framework::NotificationHandler on_click,
+            framework::NotificationShown done) override {
+    answer([this, notification, on_click = std::move(on_click), done = std::move(done)]() mutable {
+      if (!running) return done(make_error("No notification server answers on the session bus: no owner"));
+      shown.push_back(notification);
+      std::uint32_t id = notification.replaces_id != 0 ? notification.replaces_id : ++last_id;
+      handlers[id] = std::move(on_click);
+      last_shown = id;
+      done(id);
+    });
+  }
+  // A server that is slow to answer: its answers wait until answer_held().
+  void answer_held() {
+    auto held = std::move(waiting);
+    waiting.clear();
+    for (auto& answer : held) answer();
   }
   // The user clicks the notification; false when it has no handler.
   bool click(std::uint32_t id) {
@@ -38,11 +50,19 @@ public:
   }
 
   bool running = true;
+  bool holding = false;
+  std::vector<std::function<void()>> waiting;
   std::vector<std::string> server_capabilities = {"actions", "body"};
   std::vector<framework::Notification> shown;
   std::map<std::uint32_t, framework::NotificationHandler> handlers;
   std::uint32_t last_id = 0;
   std::uint32_t last_shown = 0;
+
+private:
+  void answer(std::function<void()> reply) {
+    if (holding) return waiting.push_back(std::move(reply));
+    reply();
+  }
 };
 
 class FakeServices : public framework::AppServices {

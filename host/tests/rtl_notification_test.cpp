@@ -12,6 +12,17 @@ namespace {
 
 using testing::FakeServices;
 
+// The toast as the caller sees it once the server has answered (the fake answers at once).
+Result<void> show_now(framework::Notifications& notifications, LiveToasts& toasts, const std::string& notifier,
+                      const std::string& title, const std::string& body, const std::string& tag,
+                      ToastClickHandler handler) {
+  std::optional<Result<void>> answer;
+  show_rtl_toast(notifications, toasts, notifier, title, body, tag, std::move(handler),
+                 [&answer](Result<void> shown) { answer = std::move(shown); });
+  if (!answer) return make_error("no answer");
+  return *answer;
+}
+
 const std::string E = "\u202B";  // right-to-left embedding
 const std::string P = "\u202C";  // pop directional formatting
 
@@ -72,7 +83,7 @@ TEST(RtlToast, BodyEscapedOnlyForServersThatReadMarkup) {
     services->notifier.server_capabilities = c.capabilities;
     LiveToasts toasts;
     framework::AppHandle app(services);
-    auto shown = show_rtl_toast(services->notifier, toasts, "org.varek.reader", "<i>A & B</i>", "<b>1 & 2</b>",
+    auto shown = show_now(services->notifier, toasts, "org.varek.reader", "<i>A & B</i>", "<b>1 & 2</b>",
                                 kReminderTag, ToastClickHandler{app, false});
     ASSERT_TRUE(shown) << shown.error_text();
     ASSERT_EQ(services->notifier.shown.size(), 1u);
@@ -88,7 +99,7 @@ TEST(RtlToast, OneLiveToastPerTag) {
   framework::AppHandle app(services);
   LiveToasts toasts;
   auto show = [&](const std::string& tag) {
-    auto shown = show_rtl_toast(services->notifier, toasts, "org.varek.reader", "t", "b", tag,
+    auto shown = show_now(services->notifier, toasts, "org.varek.reader", "t", "b", tag,
                                 ToastClickHandler{app, tag == kUpdateTag});
     EXPECT_TRUE(shown) << shown.error_text();
     return services->notifier.shown.back().replaces_id;
@@ -107,10 +118,10 @@ TEST(RtlToast, NoServerLeavesTheLiveToastsAlone) {
   auto services = std::make_shared<FakeServices>();
   framework::AppHandle app(services);
   LiveToasts toasts;
-  ASSERT_TRUE(show_rtl_toast(services->notifier, toasts, "id", "t", "b", kReminderTag, ToastClickHandler{app}));
+  ASSERT_TRUE(show_now(services->notifier, toasts, "id", "t", "b", kReminderTag, ToastClickHandler{app}));
   std::uint32_t before = toasts.find(kReminderTag)->id;
   services->notifier.running = false;
-  auto shown = show_rtl_toast(services->notifier, toasts, "id", "t", "b", kReminderTag, ToastClickHandler{app});
+  auto shown = show_now(services->notifier, toasts, "id", "t", "b", kReminderTag, ToastClickHandler{app});
   ASSERT_FALSE(shown);
   EXPECT_EQ(shown.error_text(), "No notification server answers on the session bus: no owner");
   EXPECT_EQ(toasts.find(kReminderTag)->id, before);
@@ -138,8 +149,9 @@ TEST(RtlNotificationCommand, ClickBringsTheWindowForwardAndOpensUpdatesForUpdate
     framework::Invocation call;
     call.name = "show_rtl_notification";
     call.args = nlohmann::json::parse(c.args);
-    testing::RecordingResponder responder;
-    ASSERT_TRUE(handle_command(app, call, responder));
+    auto shared = std::make_shared<testing::RecordingResponder>();
+    auto& responder = *shared;
+    ASSERT_TRUE(handle_command(app, call, shared));
     ASSERT_FALSE(responder.error) << *responder.error;
     EXPECT_EQ(responder.value, true);
     EXPECT_TRUE(services->requests.empty()) << "nothing happens before the click";
@@ -161,9 +173,46 @@ TEST(RtlNotificationCommand, ClickBringsTheWindowForwardAndOpensUpdatesForUpdate
 TEST(RtlNotificationCommand, NoServerAnswersItsError) {
   auto services = std::make_shared<FakeServices>();
   services->notifier.running = false;
-  auto shown = show_rtl_notification(framework::AppHandle(services), "t", "b", std::nullopt);
-  ASSERT_FALSE(shown);
-  EXPECT_EQ(shown.error_text(), "No notification server answers on the session bus: no owner");
+  std::optional<Result<bool>> shown;
+  show_rtl_notification(framework::AppHandle(services), "t", "b", std::nullopt,
+                        [&shown](Result<bool> answer) { shown = std::move(answer); });
+  ASSERT_TRUE(shown);
+  ASSERT_FALSE(*shown);
+  EXPECT_EQ(shown->error_text(), "No notification server answers on the session bus: no owner");
+}
+
+TEST(RtlNotificationCommand, AnsweredWhenTheServerAnswers) {
+  struct Case {
+    const char* name;
+    bool server_running;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {"shown", true, std::nullopt},
+      {"the server went away meanwhile", false, "No notification server answers on the session bus: no owner"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto services = std::make_shared<FakeServices>();
+    services->notifier.holding = true;
+    framework::Invocation call;
+    call.name = "show_rtl_notification";
+    call.args = {{"title", "t"}, {"body", "b"}};
+    auto responder = std::make_shared<testing::RecordingResponder>();
+    ASSERT_TRUE(handle_command(framework::AppHandle(services), call, responder));
+    EXPECT_EQ(responder->answers, 0) << "the command waits for the server, not the window";
+    services->notifier.running = c.server_running;
+    // The capabilities first, then the notification itself.
+    services->notifier.answer_held();
+    services->notifier.answer_held();
+    EXPECT_EQ(responder->answers, 1);
+    EXPECT_EQ(responder->error, c.error);
+    if (!c.error) {
+      EXPECT_EQ(responder->value, true);
+    }
+    EXPECT_EQ(live_toasts().find(kReminderTag).has_value(), c.server_running);
+    live_toasts().clear();
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # the session bus it is given (DBUS_SESSION_BUS_ADDRESS). It writes one JSON line per event ("ready",
 # then each Notify call with the id it answered) and reads JSON lines of commands: {"click": ID}
 # emits the default action and the close, {"refuse": N} refuses the next N notifications,
-# {"capabilities": [...]} changes what it advertises. Started by a test, it talks on its standard
+# {"capabilities": [...]} changes what it advertises, {"hang": true} keeps every later call
+# unanswered (as a hung server does) until {"hang": false} answers them. Started by a test, it talks on its standard
 # output and input; started by the bus on demand, through the files "events" and "control" (a FIFO)
 # of the folder VAREK_NOTIFICATION_SERVER_DIR.
 # Runs under Debian's own Python, which has PyGObject: /usr/bin/python3 notification_server.py CAPS
@@ -44,12 +45,17 @@ class Server:
         self.last_id = 0
         self.refuse = 0
         self.connection = None
+        self.hung = None  # the calls held while hanging, or None
 
     def tell(self, **event):
         events.write(json.dumps(event, ensure_ascii=False) + "\n")
         events.flush()
 
     def on_call(self, connection, sender, path, interface, method, parameters, invocation):
+        if self.hung is not None:
+            self.hung.append((connection, sender, path, interface, method, parameters, invocation))
+            self.tell(event="held", method=method)
+            return
         if method == "GetCapabilities":
             invocation.return_value(GLib.Variant("(as)", (self.capabilities,)))
         elif method == "GetServerInformation":
@@ -89,6 +95,12 @@ class Server:
         if "refuse" in command:
             self.refuse = command["refuse"]
             self.tell(event="refusing", count=self.refuse)
+        if "hang" in command:
+            held, self.hung = self.hung or [], [] if command["hang"] else None
+            self.tell(event="hanging" if command["hang"] else "answering")
+            if not command["hang"]:
+                for call in held:
+                    self.on_call(*call)
         if "capabilities" in command:
             self.capabilities = command["capabilities"]
             self.tell(event="capabilities", capabilities=self.capabilities)

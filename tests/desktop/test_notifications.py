@@ -167,6 +167,27 @@ class NotificationsReachTheServer(NotificationTestCase):
         self.assertEqual(english["body"], "a &lt;b&gt;\nb")
         self.assertEqual(english["replaces_id"], plugin["id"])
 
+    def test_a_hung_server_never_holds_the_window(self):
+        self.server.command(hang=True)
+        self.server.wait_for("hanging")
+        try:
+            self.session.run("""
+              const done = arguments[0];
+              window.__toast = "waiting";
+              window.__VAREK__.invoke("show_rtl_notification", { title: "t", body: "b" })
+                .then((v) => { window.__toast = v; }, (e) => { window.__toast = "failed: " + e; });
+              done(true);""")
+            self.assertEqual(self.server.wait_for("held")["method"], "GetCapabilities")
+            # The window goes on answering while the server keeps the toast waiting.
+            for _ in range(3):
+                self.assertEqual(self.invoke("store_get", {"collection": "settings", "id": "none"}), {"ok": None})
+            self.assertEqual(self.session.run("arguments[0](window.__toast)"), "waiting")
+        finally:
+            self.server.command(hang=False)
+        # Once the server answers, so does the command.
+        self.server.wait_for("notify")
+        self.assertTrue(self.session.wait_for("window.__toast === true"))
+
     def test_permission_is_granted_while_a_server_answers(self):
         self.assertEqual(self.invoke("plugin:notification|is_permission_granted"), {"ok": True})
         self.assertEqual(self.invoke("plugin:notification|request_permission"), {"ok": "granted"})

@@ -35,14 +35,21 @@ def port():
         return int(f.read())
 
 
-def stand_in_package(report, version="1.2.0", size=2 << 20):
-    """A new "executable": a script that writes its version and arguments to `report`, padded."""
+def stand_in_package(report, version="1.2.0", size=2 << 20, behaviour="runs"):
+    """A new "executable": a script that answers --version and, started, writes its version and
+    arguments to `report` and reports itself running to the program that started it; padded.
+    `behaviour`: "runs", "fails --version", "another version" or "dies at start"."""
+    answer = {"fails --version": "exit 3", "another version": 'echo "1.1.0"; exit 0'}.get(
+        behaviour, f'echo "{version}"; exit 0')
+    started = "exit 1" if behaviour == "dies at start" else (
+        '[ -n "$VAREK_STARTED_FD" ] && eval "echo running >&$VAREK_STARTED_FD"\nexit 0')
     script = (
         "#!/bin/sh\n"
         f"# Stand-in for Varek Reader {version}: reports its version and its arguments.\n"
+        f'if [ "$1" = "--version" ]; then {answer}; fi\n'
         f'{{ printf "%s\\n" "{version}"; for a in "$@"; do printf "%s\\n" "$a"; done; }} > "{report}.part"\n'
         f'/bin/mv "{report}.part" "{report}"\n'
-        "exit 0\n"
+        f"{started}\n"
     )
     padding = size - len(script)
     line = "#" + "-" * 78 + "\n"
@@ -101,8 +108,8 @@ class UpdateTestCase(fixtures.WebHostTestCase):
     def binary_path(cls):
         return cls.executable
 
-    def offer(self, version="1.2.0", signed_for=None, key="update", package=None, url=None):
-        package = package if package is not None else stand_in_package(self.report)
+    def offer(self, version="1.2.0", signed_for=None, key="update", package=None, url=None, behaviour="runs"):
+        package = package if package is not None else stand_in_package(self.report, behaviour=behaviour)
         comment = f"timestamp:1765875600 version:{signed_for or version}"
         self.server.routes = {
             MANIFEST: Response(manifest(version, sign(package, comment, key), url)),
@@ -253,6 +260,35 @@ class TamperedUpdatesChangeNothing(UpdateTestCase):
             # Released: the verified download is gone again.
             self.assert_untouched()
 
+    def test_a_package_that_cannot_run_here_is_refused_before_anything_is_replaced(self):
+        self.wait_for_shell()
+        self.load_page_modules(updater="core/updater.ts")
+        self.server.use_certificate("test")
+        rows = [
+            ("--version ends with a failure", "fails --version",
+             "the new version cannot run here: --version ended with status 3"),
+            ("--version names another version", "another version", "the new version says it is 1.1.0, not 1.2.0"),
+        ]
+        for name, behaviour, error in rows:
+            with self.subTest(name):
+                self.offer(behaviour=behaviour)
+                out = self.run_updater(install=True)
+                self.assertEqual(out.get("installError"), error, out)
+                self.assertFalse(os.path.exists(self.report), "the package never ran as the program")
+                self.assert_untouched()
+
+    def test_a_stale_download_is_removed_at_the_next_check(self):
+        self.wait_for_shell()
+        self.load_page_modules(updater="core/updater.ts")
+        self.server.use_certificate("test")
+        self.offer(version="1.0.0")
+        os.makedirs(self.update_folder(), mode=0o700, exist_ok=True)
+        stale = os.path.join(self.update_folder(), "k3v9q0w2x7ab.download")
+        with open(stale, "wb") as f:
+            f.write(b"half a package")
+        self.assertEqual(self.run_updater(), {"offered": None})
+        self.assertFalse(os.path.exists(stale))
+
     def assert_untouched(self):
         self.assertEqual(digest(self.executable), self.original)
         self.assertEqual(sorted(os.listdir(self.app_dir)), ["varek-reader"])
@@ -278,6 +314,9 @@ def processes_started_from(path):
 
 
 class SignedUpdateIsInstalledAndStarted(UpdateTestCase):
+    # Started at login: the restart after "Update now" still shows the window.
+    extra_args = ["--minimized"]
+
     def test_found_downloaded_with_progress_installed_and_restarted(self):
         self.wait_for_shell()
         package = self.offer()
@@ -327,3 +366,36 @@ class SignedUpdateIsInstalledAndStarted(UpdateTestCase):
         self.assertEqual(digest(self.executable + ".previous"), self.original)
         self.assertEqual(sorted(os.listdir(self.app_dir)), ["started", "varek-reader", "varek-reader.previous"])
         self.assertEqual(os.listdir(self.update_folder()), [])
+
+
+class UpdateThatDiesAtStartIsRolledBack(UpdateTestCase):
+    def test_the_previous_program_is_put_back_and_runs_again(self):
+        self.wait_for_shell()
+        self.load_page_modules(updater="core/updater.ts")
+        self.server.use_certificate("test")
+        self.offer(behaviour="dies at start")
+        out = self.session.run(RUN_UPDATER, True, 15000, 120000, timeout=120)
+        self.assertTrue(out.get("installed"), out)
+        [old] = processes_started_from(self.executable)
+        self.assertEqual(self.invoke("plugin:process|restart"), {"ok": None})
+
+        # The new program starts (it writes its report) and dies; the old one is put back and runs.
+        deadline = time.time() + 60
+        while time.time() < deadline and not (os.path.exists(self.report) and digest(self.executable) == self.original
+                                               and [p for p in processes_started_from(self.executable) if p != old]):
+            time.sleep(0.1)
+        with open(self.report) as f:
+            self.assertEqual(f.read().splitlines(), ["1.2.0", "--automation"])
+        self.assertEqual(digest(self.executable), self.original)
+        [again] = [p for p in processes_started_from(self.executable) if p != old]
+        try:
+            version = subprocess.run([self.executable, "--version"], capture_output=True, text=True, timeout=30)
+            self.assertEqual(version.stdout.strip(), "1.0.0")
+            with open(os.path.join(self.update_folder(), "failed-update")) as f:
+                self.assertEqual(f.read().strip(), "1.2.0")
+            self.assertTrue(tray_desktop.process_alive(again))
+        finally:
+            os.kill(again, 15)
+            deadline = time.time() + 30
+            while tray_desktop.process_alive(again) and time.time() < deadline:
+                time.sleep(0.1)

@@ -27,6 +27,12 @@ describe("files inside the desktop host", () => {
     expect(Array.from(host.exported.get("/home/reader/notes.md")!)).toEqual([123, 34, 125]);
   });
 
+  it("titles the save dialog with the action that saves", async () => {
+    host.dialogAnswer = "/home/reader/card.png";
+    expect(await saveBlobAs(blob(), "card.png", "Save PNG")).toBe(true);
+    expect(host.calls[0]).toMatchObject({ name: "plugin:dialog|save", args: { options: { defaultPath: "card.png", title: "Save PNG" } } });
+  });
+
   it("writes nothing and answers false when the dialog is cancelled", async () => {
     host.dialogAnswer = null;
     expect(await saveBlobAs(blob(), "backup.json")).toBe(false);

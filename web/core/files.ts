@@ -6,10 +6,14 @@ import { onDesktopHost } from "./hostPath";
 
 const downloadUrlLifetimeMs = 10_000;
 
-/** Saves the blob under a name the user chooses; resolves false when the user cancels. */
-export async function saveBlobAs(blob: Blob, fileName: string): Promise<boolean> {
+/**
+ * Saves the blob under a name the user chooses; resolves false when the user cancels. `title` is
+ * the save dialog's title, the translated name of the action that saves.
+ */
+export async function saveBlobAs(blob: Blob, fileName: string, title?: string): Promise<boolean> {
   if (onDesktopHost()) {
-    const path = await invokeCommand<string | null>("plugin:dialog|save", { options: { defaultPath: fileName } });
+    const options = title === undefined ? { defaultPath: fileName } : { defaultPath: fileName, title };
+    const path = await invokeCommand<string | null>("plugin:dialog|save", { options });
     if (typeof path !== "string" || path === "") return false;
     await invokeCommand("export_file", { path, data: await blobBytes(blob) });
     return true;

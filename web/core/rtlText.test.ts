@@ -1,6 +1,6 @@
 // The direction of a text is decided by its first Hebrew, Arabic, Latin or Cyrillic letter.
 import { describe, expect, it } from "vitest";
-import { isRtlText } from "./rtlText";
+import { fieldDirection, isRtlText } from "./rtlText";
 
 describe("isRtlText", () => {
   it.each([
@@ -25,5 +25,17 @@ describe("isRtlText", () => {
     ["multiplication sign before Arabic", "× بى", true],
   ])("%s", (_name, text, rtl) => {
     expect(isRtlText(text)).toBe(rtl);
+  });
+});
+
+describe("fieldDirection", () => {
+  it.each([
+    ["an empty field follows the interface", "", undefined],
+    ["digits and marks alone follow it too", "12 — ?", undefined],
+    ["Uyghur text", "  ئۇيغۇرچە", "rtl"],
+    ["Latin text", "note", "ltr"],
+    ["a number then Uyghur", "3 كىتاب", "rtl"],
+  ])("%s", (_name, text, dir) => {
+    expect(fieldDirection(text)).toBe(dir);
   });
 });

@@ -25,11 +25,15 @@ function isLeftToRightLetter(code: number): boolean {
  * such a letter reads left to right.
  */
 export function isRtlText(text: string): boolean {
-  return firstStrongDirection(text) === "rtl";
+  return fieldDirection(text) === "rtl";
 }
 
-/** The direction of the text's first letter of those scripts, or undefined when it has none. */
-export function firstStrongDirection(text: string): "ltr" | "rtl" | undefined {
+/**
+ * The `dir` of a text field holding `text`: its first strong letter's direction, or none while it
+ * has no such letter, so an empty field (its caret and placeholder) follows the interface. A plain
+ * dir="auto" would take an empty field for left to right.
+ */
+export function fieldDirection(text: string): "rtl" | "ltr" | undefined {
   for (const character of text) {
     if (!letter.test(character)) continue;
     const code = character.codePointAt(0)!;

@@ -1,5 +1,5 @@
 // Follows the selection's design action: the quote is saved; open it now or later.
-import { Modal } from "../core/shell/Modal";
+import { focusFirst, Modal } from "../core/shell/Modal";
 import type { DesignAddedDialogProps } from "../core/shell/slots";
 import { useT } from "../core/shell/translate";
 
@@ -24,7 +24,7 @@ export function DesignAddedDialog({ design, onOpen, onClose, notify }: DesignAdd
         <button
           type="button"
           className="primary"
-          autoFocus
+          {...focusFirst}
           onClick={() => {
             onOpen(design);
             onClose();

@@ -1,5 +1,7 @@
 // The designer's controls, section by section; each change hands a patch to the dialog, which
 // merges it over its working copy of the design.
+import { focusFirst } from "../core/shell/Modal";
+import { fieldDirection } from "../core/rtlText";
 import { Trash2, Upload, ImagePlus } from "lucide-react";
 import { useState, type ReactNode } from "react";
 import { IconButton } from "../core/shell/IconButton";
@@ -112,8 +114,9 @@ export function DesignerControls(props: DesignerControlsProps) {
         <Section title={t("postContent")}>
           <textarea
             ref={props.textField}
+            {...focusFirst}
             rows={4}
-            dir="auto"
+            dir={fieldDirection(design.text)}
             value={design.text}
             placeholder={t("pastePostHint")}
             aria-label={t("postContent")}
@@ -121,11 +124,11 @@ export function DesignerControls(props: DesignerControlsProps) {
           />
           <label className="designer-field">
             <span>{t("designTitle")}</span>
-            <input dir="auto" value={design.title} onChange={(event) => onChange({ title: event.currentTarget.value })} />
+            <input dir={fieldDirection(design.title)} value={design.title} onChange={(event) => onChange({ title: event.currentTarget.value })} />
           </label>
           <label className="designer-field">
             <span>{t("author")}</span>
-            <input dir="auto" value={design.author} onChange={(event) => onChange({ author: event.currentTarget.value })} />
+            <input dir={fieldDirection(design.author)} value={design.author} onChange={(event) => onChange({ author: event.currentTarget.value })} />
           </label>
           <Check label={t("showSource")} checked={design.showSource} onChange={(showSource) => onChange({ showSource })} />
         </Section>

@@ -61,19 +61,23 @@ export function DesignerDialog({ initial, notify, onClose }: DesignerDialogProps
     [],
   );
 
+  // Fonts added or removed here before the stored list arrived stay added or removed in it.
+  const fontChanges = useRef({ added: [] as CardFont[], removed: new Set<string>() });
+
   const markMissing = useCallback((id: string) => {
     setMissing((current) => (current.has(id) ? current : new Set([...current, id])));
   }, []);
 
-  // Opening: focus the quote, list the user fonts, start every font loading.
+  // Opening (the quote field is focused by the dialog): list the user fonts, start every font loading.
   useEffect(() => {
-    textField.current?.focus();
     let open = true;
     for (const font of builtInCardFonts) void loadCardFont(font).catch(() => {});
     void listUserFonts()
       .then((userFonts) => {
         if (!open) return;
-        setFonts([...builtInCardFonts, ...userFonts]);
+        const { added, removed } = fontChanges.current;
+        const listed = userFonts.filter((font) => !removed.has(font.id));
+        setFonts([...builtInCardFonts, ...listed, ...added.filter((font) => !listed.some((l) => l.id === font.id))]);
         for (const font of userFonts) {
           loadCardFont(font).catch((error) => {
             if (open && errorCode(error) === "FONT_MISSING") markMissing(font.id);
@@ -137,6 +141,7 @@ export function DesignerDialog({ initial, notify, onClose }: DesignerDialogProps
     if (!file) return;
     try {
       const font = await addUserFont(file);
+      fontChanges.current.added.push(font);
       setFonts((current) => [...current, font]);
       changeStyle({ font: font.id });
       notify("fontAdded");
@@ -147,6 +152,7 @@ export function DesignerDialog({ initial, notify, onClose }: DesignerDialogProps
 
   const removeFont = (id: string) => {
     void removeUserFont(id).catch(() => {});
+    fontChanges.current.removed.add(id);
     setFonts((current) => current.filter((font) => font.id !== id));
     setDesign((current) =>
       current.textStyle.font === id ? { ...current, textStyle: { ...current.textStyle, font: defaultCardFont.id } } : current,

@@ -1,18 +1,21 @@
 // The list of saved designs, most recently saved first: open one, remove one at once, or start a
 // new design.
 import { Palette, Plus, Trash2 } from "lucide-react";
+import type { Language } from "../core/records";
 import { Modal } from "../core/shell/Modal";
 import { IconButton } from "../core/shell/IconButton";
 import type { DesignsDialogProps } from "../core/shell/slots";
 import { useT } from "../core/shell/translate";
 import { useAppStore } from "../core/store";
+import { dateTexts } from "../habits/dates";
 import type { Design } from "./designModel";
 import "./designer.css";
 
-function savedOn(design: Design, language: string): string {
+// The statistics' date texts: a web view without Uyghur Intl data gets our Uyghur month names.
+function savedOn(design: Design, language: Language): string {
   const date = new Date(design.updatedAt);
   if (Number.isNaN(date.getTime())) return "";
-  return new Intl.DateTimeFormat(language, { dateStyle: "medium" }).format(date);
+  return dateTexts(language).mediumDate(date);
 }
 
 export function DesignsDialog({ onCreate, onOpen, onClose }: DesignsDialogProps) {

@@ -1,6 +1,7 @@
 // What the designer does with a drawn card: a PNG file, the share sheet (or the clipboard where
 // there is none), the clipboard, each ending in its toast.
 import { copyImageToClipboard, saveBlobAs } from "../core/files";
+import { translator } from "../core/i18n/i18n";
 import type { Notify } from "../core/shell/slots";
 
 /** The canvas as a PNG; an empty encoding is a failure, never a file. */
@@ -23,7 +24,7 @@ export interface CardActionDeps {
 
 export const cardActionDeps: CardActionDeps = {
   png: canvasPng,
-  saveAs: saveBlobAs,
+  saveAs: (blob, fileName) => saveBlobAs(blob, fileName, translator.t("savePng")),
   copy: copyImageToClipboard,
   navigator: typeof navigator === "undefined" ? {} : navigator,
   now: () => Date.now(),

@@ -142,6 +142,28 @@ describe("adding a user font", () => {
   });
 });
 
+describe("overlapping changes of the font list", () => {
+  it("keeps both of two quick adds, and two quick removals leave neither", async () => {
+    const { platform } = fakePlatform();
+    const { storage, values } = memoryStorage();
+    const [a, b] = await Promise.all([addUserFont(fontFile("a.ttf"), platform, storage), addUserFont(fontFile("b.ttf"), platform, storage)]);
+    expect((await listUserFonts(storage)).map((f) => f.id).sort()).toEqual([a.id, b.id].sort());
+    await Promise.all([removeUserFont(a.id, storage), removeUserFont(b.id, storage)]);
+    expect(await listUserFonts(storage)).toEqual([]);
+    expect([...values.keys()].filter((key) => key.startsWith("font:"))).toEqual([]);
+  });
+
+  it("answers a listing asked for after a change with the changed list", async () => {
+    const { platform } = fakePlatform();
+    const { storage } = memoryStorage();
+    const kept = await addUserFont(fontFile("kept.ttf"), platform, storage);
+    const removal = removeUserFont(kept.id, storage);
+    const listing = listUserFonts(storage);
+    await removal;
+    expect(await listing).toEqual([]);
+  });
+});
+
 describe("loading card fonts", () => {
   const tuz = builtInCardFonts[1];
 

@@ -111,9 +111,24 @@ export function userFontEntry(fileName: string, id: string = newId()): CardFont 
   return { id, name: userFontName(fileName), family: `varek-custom-${id}`, custom: true };
 }
 
-export async function listUserFonts(storage: FontStorage = storageClient): Promise<CardFont[]> {
+// Changes of the "fonts" list read it, change it and write it back; they run one after the other,
+// so two quick adds keep both and two removals leave neither. A listing waits its turn as well and
+// so never answers a list older than a change begun before it.
+let fontListTurn: Promise<unknown> = Promise.resolve();
+
+function inTurn<T>(work: () => Promise<T>): Promise<T> {
+  const run = fontListTurn.then(work, work);
+  fontListTurn = run.catch(() => {});
+  return run;
+}
+
+async function readFontList(storage: FontStorage): Promise<CardFont[]> {
   const list = await storage.get<CardFont[]>("settings", "fonts");
   return Array.isArray(list) ? list : [];
+}
+
+export function listUserFonts(storage: FontStorage = storageClient): Promise<CardFont[]> {
+  return inTurn(() => readFontList(storage));
 }
 
 export async function addUserFont(
@@ -134,8 +149,10 @@ export async function addUserFont(
   // cannot be written, the bytes are taken back out rather than left behind unlisted.
   await storage.put("settings", fontKey(entry.id), toBase64(new Uint8Array(bytes)));
   try {
-    const list = await listUserFonts(storage);
-    await storage.put("settings", "fonts", [...list, entry]);
+    await inTurn(async () => {
+      const list = await readFontList(storage);
+      await storage.put("settings", "fonts", [...list, entry]);
+    });
   } catch (error) {
     cardFontCache.delete(entry.id);
     await storage.remove("settings", fontKey(entry.id)).catch(() => {});
@@ -144,10 +161,12 @@ export async function addUserFont(
   return entry;
 }
 
-export async function removeUserFont(id: string, storage: FontStorage = storageClient): Promise<void> {
-  const list = await listUserFonts(storage);
-  await storage.put("settings", "fonts", list.filter((font) => font.id !== id));
-  await storage.remove("settings", fontKey(id));
+export function removeUserFont(id: string, storage: FontStorage = storageClient): Promise<void> {
+  return inTurn(async () => {
+    const list = await readFontList(storage);
+    await storage.put("settings", "fonts", list.filter((font) => font.id !== id));
+    await storage.remove("settings", fontKey(id));
+  });
 }
 
 export function toBase64(bytes: Uint8Array): string {

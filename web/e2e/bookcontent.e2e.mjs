@@ -101,9 +101,9 @@ test("a declared right-to-left title shows so in the heading, the card and the d
   await t.page.click('button.book-details[aria-label="Book details: Varek خاتىرىلىرى"]');
   const fields = t.page.locator(".book-form input");
   assert.deepEqual([await fields.nth(0).getAttribute("dir"), await fields.nth(1).getAttribute("dir")], ["rtl", "ltr"]);
-  // A retyped title reads by its own letters again.
+  // A retyped title reads by its own letters again: this one's first is Latin.
   await fields.nth(0).fill("Varek notes");
-  assert.equal(await fields.nth(0).getAttribute("dir"), "auto");
+  assert.equal(await fields.nth(0).getAttribute("dir"), "ltr");
   await t.page.keyboard.press("Escape");
 
   const [one, two] = await doublePageLefts(t, [1, 2]);

@@ -1,6 +1,6 @@
 // Keyboard shortcuts and focus mode in the application, in Chromium: focus mode hides all but the
 // reader and its exit button sits low in the window's end corner in both directions; Space pages
-// the book unless a control has the focus, which Space then presses; the arrows page by language
+// the book unless a control has the keyboard's focus, which Space then presses; the arrows page by language
 // and step; the zoom keys start from the size shown and keep a converted book within its range;
 // snapshot, bookmark, favourite and file keys; a dialog takes every key but Escape.
 import assert from "node:assert/strict";
@@ -85,7 +85,7 @@ test("focus mode hides all but the reader; its exit button sits low in the end c
   assert.deepEqual([Math.round(rtl.x), Math.round(rtl.y + rtl.height)], [25, 900 - 20]);
 });
 
-test("Space pages forward unless a control has the focus, which it presses; the arrows page by language and step", async (t) => {
+test("Space pages forward unless a control has the keyboard's focus, which it presses; the arrows page by language and step", async (t) => {
   await openBook(t);
   await watchDefaults(t);
   await setMode(t, "single");
@@ -115,6 +115,15 @@ test("Space pages forward unless a control has the focus, which it presses; the 
   await pageField(t).focus();
   await t.page.keyboard.press("Space");
   assert.equal(await keptDefault(t), true);
+
+  // Clicked with the pointer, a button leaves Space to the book: it pages forward, never back.
+  await previous.click();
+  await waitForPage(t, 1);
+  await t.page.keyboard.press("Space");
+  await waitForPage(t, 2);
+  await settle(t);
+  assert.equal(await pageField(t).inputValue(), "2");
+  assert.equal(await keptDefault(t), false);
 
   await setMode(t, "double");
   await goTo(t, 5);

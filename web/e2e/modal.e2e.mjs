@@ -1,5 +1,6 @@
 // The shell's modal dialog in Chromium: Escape never closes it by the browser's own doing, however
-// often it is pressed, and it asks its caller to close only when it is dismissible.
+// often it is pressed, and it asks its caller to close only when it is dismissible; a control it
+// names is focused once it is open.
 import assert from "node:assert/strict";
 import { test } from "./lib/harness.mjs";
 
@@ -54,4 +55,14 @@ test("a text selection dragged out of a field onto the backdrop keeps the dialog
   assert.deepEqual(await state(t.page), { open: true, requests: 0 });
   await t.page.mouse.click(5, 5);
   assert.deepEqual(await state(t.page), { open: true, requests: 1 });
+});
+
+test("a dialog that names a control focuses it once open, so Enter presses it", async (t) => {
+  await t.open("/e2e/modal.html");
+  await t.page.waitForFunction(() => document.body.dataset.ready === "true");
+  await t.page.evaluate(() => window.mountNamedFocus());
+  await t.page.waitForSelector("dialog[open]");
+  assert.equal(await t.page.evaluate(() => document.activeElement?.textContent), "Yes");
+  await t.page.keyboard.press("Enter");
+  assert.equal(await t.page.evaluate(() => document.body.dataset.opened), "true");
 });

@@ -8,6 +8,7 @@ import { test } from "./lib/harness.mjs";
 import { choose, reload, startInEnglish } from "./lib/importing.mjs";
 import { toBase64 } from "./lib/pages.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
+import { readPng } from "./lib/png.mjs";
 import { storePreferences } from "./lib/preferences.mjs";
 
 const letter = { width: 612, height: 792 };
@@ -21,6 +22,7 @@ function book(pageCount, size = letter) {
 const longLetter = book(1000, letter);
 const longA4 = book(1000, a4);
 const nine = book(9, letter);
+const nineRightToLeft = toBase64(makePdf({ pages: Array.from({ length: 9 }, (_, i) => ({ ...letter, text: `Page ${i + 1} reads quietly` })), direction: "R2L" }));
 
 // Screenshots of the layouts, for a person to look at, when READER_SHOTS names a folder.
 async function shot(t, name) {
@@ -273,6 +275,58 @@ test("a PDF that declares right-to-left reading puts the current page on the rig
     const [one, two] = [1, 2].map((n) => document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect().left);
     return one > two;
   });
+});
+
+// Where the viewport stands over the stage sideways, and which edge of the given page it shows.
+function sideways(t, page) {
+  return t.page.evaluate((n) => {
+    const viewport = document.querySelector(".pdf-viewport");
+    const view = viewport.getBoundingClientRect();
+    const box = document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect();
+    return {
+      wider: viewport.scrollWidth > viewport.clientWidth,
+      atRightEdge: Math.abs(viewport.scrollLeft - (viewport.scrollWidth - viewport.clientWidth)) <= 1,
+      pageRightShown: box.right <= view.left + viewport.clientWidth + 1 && box.right > view.left,
+    };
+  }, page);
+}
+
+// The top of the page's box relative to the viewport's top, in px (0 or more: the top is in view).
+const pageTopInView = (t, page) =>
+  t.page.evaluate((n) => {
+    const view = document.querySelector(".pdf-viewport").getBoundingClientRect();
+    const box = document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect();
+    return box.top - view.top;
+  }, page);
+
+test("in right-to-left order a zoomed spread opens at its right edge; a change of mode keeps the page top in view", async (t) => {
+  // The book declares right-to-left reading: its spread's first page stands on the right.
+  await openReader(t, nineRightToLeft, { id: "spread", language: "ug", progress: { page: 3, mode: "continuous" } }, { width: 1000, height: 800 });
+  await rendered(t, 3);
+  assert.equal(await pageAtTop(t), 3);
+  // At offset 0 in continuous mode, the change to double mode shows pages 3 and 4 from their tops.
+  await t.page.selectOption(".mode-choice", "double");
+  await rendered(t, 4);
+  assert.deepEqual((await shownPages(t)).sort(), [3, 4]);
+  const top = await pageTopInView(t, 3);
+  assert.ok(top >= 0 && top < 100, `page 3's top at ${top} px from the viewport's`);
+
+  // Zoomed past the view's width, the spread shows its first page (on the right) from its right edge.
+  await t.page.selectOption(".fit-choice", "actual");
+  await t.page.evaluate(() => window.dispatchEvent(new CustomEvent("reader:zoom", { detail: 0.5 })));
+  await t.page.waitForFunction(() => document.querySelector('.pdf-page[data-page="3"]').getBoundingClientRect().width > 700);
+  await rendered(t, 3);
+  await settle(t);
+  assert.deepEqual(await sideways(t, 3), { wider: true, atRightEdge: true, pageRightShown: true });
+  await shot(t, "spread-rtl-zoomed");
+  // The next spread opens at its start edge too, even after the reader scrolled sideways.
+  await t.page.evaluate(() => (document.querySelector(".pdf-viewport").scrollLeft = 0));
+  await t.page.evaluate(() => window.dispatchEvent(new CustomEvent("reader:page", { detail: 5 })));
+  await rendered(t, 5);
+  await settle(t);
+  assert.deepEqual(await sideways(t, 5), { wider: true, atRightEdge: true, pageRightShown: true });
+  const zoomedTop = await pageTopInView(t, 5);
+  assert.ok(zoomedTop >= 0 && zoomedTop < 100, `page 5's top at ${zoomedTop} px from the viewport's`);
 });
 
 test("the resume notice names the stored page and starts again from page 1", async (t) => {
@@ -560,4 +614,109 @@ test("the sample book from the welcome screen: modes, zoom and page held over a 
   await rendered(t, 4);
   assert.equal(await t.page.evaluate(() => document.documentElement.dir), "rtl");
   assert.deepEqual(await chevrons(), ["right", "left"]);
+});
+
+// Each option's label as the select would need it: a copy of the select holding only that option,
+// free of any size limit, beside the real one.
+function clippedOptions(t) {
+  return t.page.evaluate(() => {
+    const clipped = [];
+    for (const select of document.querySelectorAll(".reader-toolbar select")) {
+      const box = select.getBoundingClientRect();
+      for (const option of select.options) {
+        const copy = select.cloneNode(false);
+        copy.append(new Option(option.textContent));
+        copy.style.cssText = "max-inline-size: none; min-inline-size: 0; inline-size: auto; flex: none; position: absolute; visibility: hidden";
+        select.after(copy);
+        const needed = copy.getBoundingClientRect().width;
+        copy.remove();
+        const offScreen = box.left < 0 || box.right > window.innerWidth;
+        if (needed > box.width + 0.5 || offScreen) clipped.push(`${select.className} "${option.textContent}" needs ${needed} px, has ${box.width}${offScreen ? " (off screen)" : ""}`);
+      }
+    }
+    return clipped;
+  });
+}
+
+test("the toolbar's selects show every option's whole label in each language at 640 × 480", async (t) => {
+  await t.page.setViewportSize({ width: 640, height: 480 });
+  await startInEnglish(t);
+  // The library floats over a narrow window; the toolbar is looked at without it.
+  const hideLibrary = async () => {
+    if (await t.page.$(".library-panel")) await t.page.keyboard.press("Control+b");
+    await t.page.waitForSelector(".library-panel", { state: "detached" });
+  };
+  await hideLibrary();
+  await t.page.click(".sample-link");
+  await rendered(t, 1);
+  // The zoom select also lists the percentage of a custom zoom.
+  await t.page.keyboard.press("Control+=");
+  await t.page.waitForFunction(() => document.querySelector(".fit-choice").options.length === 4);
+  for (const language of ["ug", "tr", "en"]) {
+    await setLanguage(t, language);
+    await rendered(t, 1);
+    await hideLibrary();
+    await t.page.waitForFunction((lang) => document.documentElement.lang === lang, language);
+    assert.deepEqual(await clippedOptions(t), [], language);
+    await shot(t, `toolbar-640-${language}`);
+  }
+});
+
+// The dark pixels of an element as drawn: a set of "x,y" of the element's own box.
+async function ink(t, selector) {
+  const picture = readPng(await t.page.locator(selector).screenshot());
+  const dark = new Set();
+  for (let y = 0; y < picture.height; y++) {
+    for (let x = 0; x < picture.width; x++) {
+      if (picture.pixel(x, y).reduce((a, b) => a + b) < 3 * 128) dark.add(`${x},${y}`);
+    }
+  }
+  return dark;
+}
+
+const differing = (a, b) => [...a].filter((p) => !b.has(p)).length + [...b].filter((p) => !a.has(p)).length;
+
+// The rows of ink of each character of an element, found in the columns of its glyph box.
+async function inkRowsOf(t, selector) {
+  const boxes = await t.page.$eval(selector, (element) => {
+    const outer = element.getBoundingClientRect();
+    const text = element.firstChild;
+    return [...text.data].map((_, i) => {
+      const range = document.createRange();
+      range.setStart(text, i);
+      range.setEnd(text, i + 1);
+      const r = range.getBoundingClientRect();
+      return [Math.ceil(r.left - outer.left), Math.floor(r.right - outer.left)];
+    });
+  });
+  const dark = [...(await ink(t, selector))].map((p) => p.split(",").map(Number));
+  return boxes.map(([from, to]) => {
+    const rows = dark.filter(([x]) => x >= from && x <= to).map(([, y]) => y);
+    return { top: Math.min(...rows), bottom: Math.max(...rows) };
+  });
+}
+
+test("converted pages draw bold and italic Latin and bold Uyghur, and a non-breaking hyphen as a hyphen", async (t) => {
+  const word = (tag, text, n) => `<${tag} id="${tag}-${n}">${text}</${tag}>`;
+  const page = [
+    `<p>${word("span", "Reading", 1)} ${word("strong", "Reading", 1)} ${word("em", "Reading", 1)}</p>`,
+    `<p>${word("span", "كىتاب", 2)} ${word("strong", "كىتاب", 2)}</p>`,
+    `<p dir="ltr"><span id="marks">x\u2011x_x</span></p>`,
+  ].join("");
+  await openReader(t, "", { id: "faces", textPages: [page] });
+  await t.page.waitForSelector('.text-page[data-page="1"] #marks');
+  await t.page.evaluate(() => document.fonts.ready);
+  await settle(t);
+  const plain = await ink(t, "#span-1");
+  const bold = await ink(t, "#strong-1");
+  const italic = await ink(t, "#em-1");
+  assert.ok(bold.size > plain.size * 1.15, `bold Latin ink ${bold.size} against ${plain.size}`);
+  assert.ok(differing(italic, plain) > plain.size * 0.3, "italic Latin is drawn as the plain word");
+  const uyghur = await ink(t, "#span-2");
+  const uyghurBold = await ink(t, "#strong-2");
+  assert.ok(uyghurBold.size > uyghur.size * 1.15, `bold Uyghur ink ${uyghurBold.size} against ${uyghur.size}`);
+  // The non-breaking hyphen stands clear above the low line, at the height of the x beside it.
+  const [x, hyphen, , low] = await inkRowsOf(t, "#marks");
+  assert.ok(hyphen.bottom < low.top, `hyphen rows ${hyphen.top}-${hyphen.bottom}, low line ${low.top}-${low.bottom}`);
+  assert.ok(hyphen.top > x.top && hyphen.bottom < x.bottom, `hyphen rows ${hyphen.top}-${hyphen.bottom}, x ${x.top}-${x.bottom}`);
 });

@@ -1,10 +1,12 @@
 // Search and contents of a PDF in the reader, in Chromium: the search runs in the background with
-// its status, marks the matching spans of the text layer, steps through the pages that match and
+// its status, marks the matched letters of the text layer, steps through the pages that match and
 // says a book may be scanned only when it has no text; the contents come from the PDF's outline.
 import assert from "node:assert/strict";
 import { test } from "./lib/harness.mjs";
 import { toBase64 } from "./lib/pages.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
+import { printLines } from "./lib/printedPdf.mjs";
+import { searchMarkCover } from "./lib/searchMarks.mjs";
 
 const pageText = (i) => (i % 50 === 7 ? `Page ${i} where the River bends` : `Page ${i} of dry land`);
 const riverPages = Array.from({ length: 300 }, (_, i) => i + 1).filter((i) => i % 50 === 7);
@@ -25,7 +27,7 @@ async function openReader(t, pdf, options) {
 
 const rendered = (t, page) => t.page.waitForSelector(`.pdf-page.rendered[data-page="${page}"]`, { timeout: 20_000 });
 const storedPage = (t, id) => t.page.evaluate((bookId) => window.readerTest.progressOf(bookId).page, id);
-const hits = (t, page) => t.page.$$eval(`.pdf-page[data-page="${page}"] .textLayer .search-hit`, (spans) => spans.map((s) => s.textContent));
+const sorted = (text) => [...text.toLowerCase().replace(/\s/g, "")].sort().join("");
 
 test("a PDF search reports as it goes, marks the text layer and steps through the matching pages", async (t) => {
   await openReader(t, long, { id: "river" });
@@ -42,8 +44,8 @@ test("a PDF search reports as it goes, marks the text layer and steps through th
   await t.page.press(".search-field", "Enter");
   await rendered(t, 57);
   assert.equal(await storedPage(t, "river"), 57);
-  await t.page.waitForFunction(() => document.querySelectorAll('.pdf-page[data-page="57"] .search-hit').length > 0);
-  assert.deepEqual(await hits(t, 57), ["Page 57 where the River bends"]);
+  await t.page.waitForFunction(() => document.querySelectorAll('.pdf-page[data-page="57"] .search-mark').length > 0);
+  assert.deepEqual(await searchMarkCover(t.page, 57), { marks: 1, marked: sorted("River bends"), strays: 0 });
   await t.page.press(".search-field", "Shift+Enter");
   await t.page.press(".search-field", "Shift+Enter");
   await rendered(t, riverPages.at(-1));
@@ -54,11 +56,11 @@ test("a PDF search reports as it goes, marks the text layer and steps through th
   // empties the query and the marks go.
   await t.page.click('.reader-toolbar button[aria-label="Search in this book"]');
   assert.equal(await t.page.$(".search-bar"), null);
-  assert.equal((await hits(t, riverPages.at(-1))).length, 1);
+  assert.equal((await searchMarkCover(t.page, riverPages.at(-1))).marked, sorted("River bends"));
   await t.page.click('.reader-toolbar button[aria-label="Search in this book"]');
   assert.equal(await t.page.inputValue(".search-field"), "river BENDS");
   await t.page.click('.search-bar button[aria-label="Close"]');
-  await t.page.waitForFunction(() => document.querySelectorAll(".search-hit").length === 0);
+  await t.page.waitForFunction(() => document.querySelectorAll(".search-mark").length === 0);
 
   // A new query while a search runs: only the new query's pages arrive.
   await t.page.click('.reader-toolbar button[aria-label="Search in this book"]');
@@ -68,6 +70,31 @@ test("a PDF search reports as it goes, marks the text layer and steps through th
   await t.page.fill(".search-field", "page 299 of");
   await t.page.waitForFunction(() => document.querySelector(".search-status").textContent === "1 matching page");
   assert.equal(await t.page.textContent(".search-result"), "Page 299 · Page 299 of dry land");
+});
+
+test("marks cover the matched letters only, in Uyghur, English and mixed lines of a printed PDF", async (t) => {
+  const lines = ["ئىككى كىتاب كىچىك", "Kind kites keep skiing", "ھۆججەت (.txt) كىرگۈزۈش 2024"];
+  const printed = await printLines(t.context, t.origin, lines);
+  await openReader(t, printed.toString("base64"), { id: "printed" });
+  await rendered(t, 1);
+  await t.page.click('.reader-toolbar button[aria-label="Search in this book"]');
+  const cases = [
+    // Three matches in the Uyghur line, one in the mixed line's Uyghur word.
+    { query: "كى", marked: sorted("كىكىكىكى") },
+    { query: "KI", marked: sorted("kikiki") },
+    { query: "tx", marked: "tx" },
+  ];
+  for (const { query, marked } of cases) {
+    await t.page.fill(".search-field", query);
+    // The marks follow the query as it is typed; wait for this query's letters.
+    let cover = await searchMarkCover(t.page, 1);
+    for (const until = Date.now() + 10_000; cover.marked !== marked && Date.now() < until; ) {
+      await t.page.waitForTimeout(50);
+      cover = await searchMarkCover(t.page, 1);
+    }
+    assert.equal(cover.marked, marked, query);
+    assert.equal(cover.strays, 0, `marks of "${query}" reach past the matched letters`);
+  }
 });
 
 test("a PDF without text may be scanned; an ordinary miss says so plainly", async (t) => {

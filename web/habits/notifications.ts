@@ -43,11 +43,18 @@ function markedLines(text: string): string {
     .join("\n");
 }
 
-/** True when the notification was handed to the system. */
-export async function showSystemNotification(title: string, body: string, tag = REMINDER_TAG): Promise<boolean> {
+/**
+ * True when the notification was handed to the system. `language` is the language of the texts,
+ * the page's own by default.
+ */
+export async function showSystemNotification(
+  title: string,
+  body: string,
+  tag = REMINDER_TAG,
+  language = interfaceLanguage(),
+): Promise<boolean> {
   try {
     if (!(await notificationPermission())) return false;
-    const language = interfaceLanguage();
     const uyghur = isUyghur(language);
     if (isDesktopHost) {
       if (uyghur) {

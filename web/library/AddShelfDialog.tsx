@@ -1,10 +1,10 @@
 // The new-shelf dialog: a name of at most 40 characters, added to the shelves unless it is empty or
 // already there; it closes in every case.
-import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { useAppStore } from "../core/store";
 import { addShelf, shelfNameLimit } from "./panel/shelves";
-import { Modal } from "../core/shell/Modal";
+import { focusFirst, Modal } from "../core/shell/Modal";
 
 export interface AddShelfDialogProps {
   onClose: () => void;
@@ -13,11 +13,6 @@ export interface AddShelfDialogProps {
 export function AddShelfDialog({ onClose }: AddShelfDialogProps) {
   const { t } = useTranslation();
   const [name, setName] = useState("");
-  const field = useRef<HTMLInputElement>(null);
-
-  // After the modal has been shown: showing it moves the focus to its first button, and React's
-  // autoFocus runs too early to win over that.
-  useEffect(() => field.current?.focus(), []);
 
   const save = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
@@ -32,7 +27,7 @@ export function AddShelfDialog({ onClose }: AddShelfDialogProps) {
       <form className="form-content" onSubmit={save}>
         <label>
           <span>{t("shelfName")}</span>
-          <input ref={field} value={name} required maxLength={shelfNameLimit} onChange={(event) => setName(event.target.value)} />
+          <input {...focusFirst} value={name} required maxLength={shelfNameLimit} onChange={(event) => setName(event.target.value)} />
         </label>
         <p className="hint">{t("shelfHint")}</p>
         <div className="modal-footer">

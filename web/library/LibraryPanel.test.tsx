@@ -1,13 +1,18 @@
 // @vitest-environment jsdom
 // The library panel over the real store: search and tabs, shelf deletion, the virtual list's built
-// cards, sorting and view changes returning to the top, and the empty states.
+// cards, sorting and view changes returning to the top, the sort and view outliving the panel, and
+// the empty states.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { useAppStore } from "../core/store";
 import { LibraryPanel } from "./LibraryPanel";
+import { forgetPanelChoices } from "./panel/panelChoices";
 import { book, freshLibrary, storedBook } from "./testStore";
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  forgetPanelChoices();
+});
 
 function panel() {
   const props = { onAdd: vi.fn(), onEdit: vi.fn(), onOpen: vi.fn(), onAddShelf: vi.fn(), onHide: vi.fn() };
@@ -127,5 +132,21 @@ describe("virtual list", () => {
     expect(cardTitles()).toHaveLength(12);
     expect(document.querySelectorAll(".grid-card")).toHaveLength(12);
     expect((document.querySelector(".book-list-spacer") as HTMLElement).style.blockSize).toBe("115000px");
+  });
+
+  it("keeps its sort and view when it is shown again, while the search and tab start afresh", async () => {
+    await freshLibrary(library, { shelves: ["Work", "Home"] });
+    panel();
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
+    fireEvent.click(screen.getByRole("button", { name: "Grid view" }));
+    search("a");
+    fireEvent.click(tab("Favorites"));
+    // Focus mode and the timer's reading phase take the panel away and bring it back.
+    cleanup();
+    panel();
+    expect((screen.getByRole("combobox") as HTMLSelectElement).value).toBe("title");
+    expect(screen.getByRole("button", { name: "Grid view" }).getAttribute("aria-pressed")).toBe("true");
+    expect((screen.getByRole("searchbox") as HTMLInputElement).value).toBe("");
+    expect(cardTitles()).toEqual(["Anatomy of Calm", "Qutadghu Bilig", "ئانا يۇرت"]);
   });
 });

@@ -1,5 +1,6 @@
 // The library side panel: heading, add button, search, tabs and shelves, sorting and view switch,
-// the virtual list of book cards and the footer. Panel state lives only while it is mounted.
+// the virtual list of book cards and the footer. Panel state lives only while it is mounted, but for
+// the sort and the view, which outlive it.
 import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { BookOpen, HardDrive, LayoutGrid, Library, List, PanelLeftClose, PanelRightClose, Search } from "lucide-react";
@@ -9,6 +10,7 @@ import { BookCard } from "./BookCard";
 import { ShelfBar } from "./ShelfBar";
 import { filterAndSortBooks, tabCounts } from "./panel/libraryFilter";
 import { librarySorts, type LibrarySort } from "./panel/librarySort";
+import { panelChoices, rememberPanelChoices } from "./panel/panelChoices";
 import { deleteShelf } from "./panel/shelves";
 import { initialViewportHeight, listLayoutFor, virtualWindow } from "./panel/virtualList";
 import { IconButton } from "../core/shell/IconButton";
@@ -29,8 +31,8 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
 
   const [search, setSearch] = useState("");
   const [filter, setFilter] = useState("all");
-  const [sort, setSort] = useState<LibrarySort>("recent");
-  const [grid, setGrid] = useState(false);
+  const [sort, setSortShown] = useState<LibrarySort>(() => panelChoices().sort);
+  const [grid, setGridShown] = useState(() => panelChoices().grid);
   const [scrollTop, setScrollTop] = useState(0);
   const [viewportHeight, setViewportHeight] = useState(initialViewportHeight);
   const listRef = useRef<HTMLDivElement>(null);
@@ -40,6 +42,15 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
   const layout = listLayoutFor(grid);
   const view = virtualWindow(shown.length, scrollTop, viewportHeight, layout);
   const rtl = directionOf(i18n.language) === "rtl";
+
+  const setSort = (next: LibrarySort) => {
+    setSortShown(next);
+    rememberPanelChoices({ sort: next });
+  };
+  const setGrid = (next: boolean) => {
+    setGridShown(next);
+    rememberPanelChoices({ grid: next });
+  };
 
   // A new search, sort, filter or view starts at the top of the list.
   const toTop = () => {

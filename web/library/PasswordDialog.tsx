@@ -1,18 +1,14 @@
 // The question for a protected PDF's password: the hint, or the wrong-password line after a failed
 // try; submitting hands the typed text back, closing the dialog in any other way cancels.
-import { useEffect, useId, useRef, useState, type FormEvent } from "react";
-import { Modal } from "../core/shell/Modal";
+import { useId, useState, type FormEvent } from "react";
+import { focusFirst, Modal } from "../core/shell/Modal";
 import type { PasswordDialogProps } from "../core/shell/slots";
 import { useT } from "../core/shell/translate";
 
 export function PasswordDialog({ wrong, onSubmit, onCancel }: PasswordDialogProps) {
   const t = useT();
   const [password, setPassword] = useState("");
-  const field = useRef<HTMLInputElement>(null);
   const fieldId = useId();
-
-  // Runs after the modal has been shown, so the field keeps the focus the dialog would move.
-  useEffect(() => field.current?.focus(), []);
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -27,7 +23,7 @@ export function PasswordDialog({ wrong, onSubmit, onCancel }: PasswordDialogProp
         </p>
         <label htmlFor={fieldId}>{t("password")}</label>
         <input
-          ref={field}
+          {...focusFirst}
           id={fieldId}
           type="password"
           required

@@ -7,7 +7,8 @@ import type { Annotation, PageRect } from "../core/records";
 import { canvasPixelRatio, canvasSize } from "./layout/pageCanvas";
 import { defaultPageAspect } from "./layout/pageSize";
 import { dragRect, isCaptureLargeEnough, pagePoint, selectionPageRects } from "./layout/pageRects";
-import { markSearchHits } from "./search/pdfSearchMarks";
+import { searchMarkRects } from "./search/pdfSearchMarks";
+import "./search/searchMarks.css";
 
 export interface PdfPageViewProps {
   pdf: PDFDocumentProxy;
@@ -69,6 +70,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
   // The page as the engine gave it to this view, once it was read for drawing.
   const readPage = useRef<PDFPageProxy | null>(null);
   const [dragged, setDragged] = useState<PageRect | null>(null);
+  const [searchMarks, setSearchMarks] = useState<PageRect[]>([]);
 
   // A page that leaves the view lets the engine drop its parsed drawing (once any render has
   // stopped), and its canvas gives its pixels back at once instead of at the next collection. A page
@@ -158,8 +160,12 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
     };
   }, [pdf, number, width, onMeasure, scrolling]);
 
+  // Marks are boxes over the matched letters, drawn beside the text layer: wrapping the letters in
+  // elements would break Arabic joining and move the glyphs.
   useEffect(() => {
-    if (textRef.current) markSearchHits(textRef.current, search);
+    const text = textRef.current;
+    const box = boxRef.current;
+    setSearchMarks(rendered && text && box ? searchMarkRects(text, box, search) : []);
   }, [search, rendered]);
 
 
@@ -219,6 +225,13 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
       onMouseUp={handleMouseUp}
     >
       <canvas ref={canvasRef} />
+      {searchMarks.length > 0 && (
+        <div className="search-marks">
+          {searchMarks.map((rect, i) => (
+            <div key={i} className="search-mark" style={{ left: `${rect.x * 100}%`, top: `${rect.y * 100}%`, width: `${rect.width * 100}%`, height: `${rect.height * 100}%` }} />
+          ))}
+        </div>
+      )}
       <div ref={textRef} className="textLayer" />
       <div className="annotation-layer">
         {pageAnnotations.flatMap((annotation) =>

@@ -20,6 +20,7 @@ import { useReaderBook } from "./layout/readerBook";
 import { useSpreadOrder } from "./layout/useSpreadOrder";
 import type { ReaderPosition } from "./layout/readerPosition";
 import { advanceRestore, restoreSettled, startRestore, type RestoreEvent, type RestoreState, type RestoreStep } from "./layout/restoreState";
+import { useSpreadStartEdge } from "./layout/spreadEdge";
 import { firstPageAspect, measuredSlotTops, pagedStageWidth, pdfSlotTops, type SlotTops } from "./layout/slotTops";
 import { coalescedZoomSteps, fitChoicePatch, pdfZoomStep, textZoomStep, wheelZoomDelta, type FitChoice } from "./layout/zoom";
 import { ContinuousPdfStage } from "./ContinuousPdfStage";
@@ -505,6 +506,10 @@ export function ReaderView(props: ReaderViewProps) {
       </div>
     );
   }
+
+  // A spread (or its zoom) shown anew starts at the reading start edge of the book's page order when
+  // it is wider than the view.
+  useSpreadStartEdge(viewportRef, mode === "double", spread === "rtl", `${mountedKey}|${layoutKey}`);
 
   // What the heading and the toolbar do, through callbacks made once that read what was last drawn,
   // so that their memoised parts are drawn again only when what they show changes: a page turn

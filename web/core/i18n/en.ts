@@ -405,6 +405,7 @@ export const en = {
   updateBenefit: "A smoother, more reliable reading experience.",
   updatePreservesBooks: "Your books, notes and reading position are kept.",
   updateInstalled: "Update complete. Varek will reopen.",
+  importingCount: "Adding book {{current}} of {{total}}…",
 };
 
 /** Every key of the interface texts. */

@@ -27,6 +27,8 @@ export interface Translator {
   changeLanguage(language: Language): Promise<void>;
   /** The current language. */
   language(): Language;
+  /** The key's text in the given language, whichever is current. */
+  tIn(language: Language, key: TextKey, values?: TranslationValues): string;
 }
 
 export const tables: Record<Language, Record<TranslationKey, string>> = { ug, tr, en };
@@ -77,4 +79,5 @@ export const translator: Translator = {
     applyToDocument(translator.language());
   },
   language: () => (isLanguage(i18n.language) ? i18n.language : "ug"),
+  tIn: (language, key, values) => i18n.getFixedT(language)(key, values ?? {}) as string,
 };

@@ -406,4 +406,5 @@ export const tr: Record<TranslationKey, string> = {
   updateBenefit: "Daha akıcı, daha güvenilir bir okuma deneyimi.",
   updatePreservesBooks: "Kitaplarınız, notlarınız ve okuma konumunuz korunur.",
   updateInstalled: "Güncelleme tamamlandı. Varek yeniden açılacak.",
+  importingCount: "Kitap ekleniyor: {{current}} / {{total}}…",
 };

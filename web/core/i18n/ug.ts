@@ -406,4 +406,5 @@ export const ug: Record<TranslationKey, string> = {
   updateBenefit: "تېخىمۇ راۋان، تېخىمۇ ئىشەنچلىك ئوقۇش تەجرىبىسى.",
   updatePreservesBooks: "كىتابلىرىڭىز، خاتىرىلىرىڭىز ۋە ئوقۇش ئورنىڭىز ساقلىنىپ قالىدۇ.",
   updateInstalled: "يېڭىلاش تاماملاندى. ۋارېك قايتا ئېچىلىدۇ.",
+  importingCount: "كىتاب قوشۇلۇۋاتىدۇ: \u2066{{current}} / {{total}}\u2069…",
 };

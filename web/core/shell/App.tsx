@@ -23,6 +23,7 @@ import type { Book, Design } from "../records";
 import type { Achievement, LoadedBookDocument, ReminderMessage, ShellSlots, TimerPhase } from "./slots";
 import { StatusBar } from "./StatusBar";
 import { Toast } from "./Toast";
+import { AboveDialogs } from "./topLayer";
 import { useT } from "./translate";
 import { WelcomeScreen } from "./WelcomeScreen";
 
@@ -392,24 +393,28 @@ export function App({ slots = {} }: AppProps) {
       {dropping && <DropOverlay />}
       <BusyPill />
       <InterfaceHold />
-      <Toast />
+      <AboveDialogs>
+        <Toast />
+      </AboveDialogs>
 
       {/* The update notice, the reminder banner and the exit button share a corner, stacked. */}
       <div className="corner-stack">
         {UpdatePrompt && <UpdatePrompt ready={ready} />}
         {ReminderBanner && reminderMessage && (
-          <ReminderBanner
-            message={reminderMessage}
-            onStart={() => {
-              setReminderMessage(null);
-              slots.reminders?.startReading(() => setFocusMode(false));
-            }}
-            onSnooze={() => {
-              slots.reminders?.snooze();
-              setReminderMessage(null);
-            }}
-            onClose={() => setReminderMessage(null)}
-          />
+          <AboveDialogs frame="corner-stack">
+            <ReminderBanner
+              message={reminderMessage}
+              onStart={() => {
+                setReminderMessage(null);
+                slots.reminders?.startReading(() => setFocusMode(false));
+              }}
+              onSnooze={() => {
+                slots.reminders?.snooze();
+                setReminderMessage(null);
+              }}
+              onClose={() => setReminderMessage(null)}
+            />
+          </AboveDialogs>
         )}
         {focusMode && (
           <button type="button" className="exit-focus" aria-label={t("exitFocus")} title={t("exitFocus")} onClick={() => setFocusMode(false)}>
@@ -432,26 +437,21 @@ export function App({ slots = {} }: AppProps) {
                 }
               : undefined
           }
-          onTestReminder={
-            slots.reminders
-              ? () => {
-                  close("settings");
-                  fireReminder();
-                }
-              : undefined
-          }
+          onTestReminder={slots.reminders ? fireReminder : undefined}
         />
       )}
       {CelebrationBanner && celebrated && (
-        <CelebrationBanner
-          key={celebrated.id}
-          achievement={celebrated}
-          onView={() => {
-            setCelebrated(null);
-            open("statistics");
-          }}
-          onClose={() => setCelebrated(null)}
-        />
+        <AboveDialogs>
+          <CelebrationBanner
+            key={celebrated.id}
+            achievement={celebrated}
+            onView={() => {
+              setCelebrated(null);
+              open("statistics");
+            }}
+            onClose={() => setCelebrated(null)}
+          />
+        </AboveDialogs>
       )}
       {FocusTimer && dialogs.focusTimer && (
         <FocusTimer onWork={() => setFocusMode(true)} onPhaseEnd={phaseEnded} onClose={() => close("focusTimer")} />
@@ -560,6 +560,7 @@ export function App({ slots = {} }: AppProps) {
       {SnapshotPreview && snapshots.preview && (
         <SnapshotPreview
           draft={snapshots.preview}
+          rendering={snapshots.rendering}
           dpi={snapshots.dpi}
           onDpi={snapshots.chooseDpi}
           notify={showToast}

@@ -3,6 +3,7 @@
 import { X } from "lucide-react";
 import { useEffect, useId, useRef, type KeyboardEvent, type MouseEvent, type ReactNode, type SyntheticEvent } from "react";
 import { IconButton } from "./IconButton";
+import { dialogClosed, dialogOpened } from "./topLayer";
 import { useT } from "./translate";
 
 export interface ModalProps {
@@ -13,6 +14,15 @@ export interface ModalProps {
   xl?: boolean;
   className?: string;
   dismissible?: boolean;
+}
+
+/** Marks the control a dialog focuses once it is open: `<input {...focusFirst} />`. */
+export const focusFirst = { "data-autofocus": "" } as const;
+
+// React's autoFocus runs while the dialog is still closed, and opening it moves the focus to its
+// first control; the named one is focused after the opening instead.
+function focusNamedControl(dialog: HTMLDialogElement) {
+  dialog.querySelector<HTMLElement>("[data-autofocus]")?.focus();
 }
 
 export function Modal({ title, children, onClose, wide = false, xl = false, className = "", dismissible = true }: ModalProps) {
@@ -27,8 +37,10 @@ export function Modal({ title, children, onClose, wide = false, xl = false, clas
       if (dialog.open) return;
       if (typeof dialog.showModal === "function") dialog.showModal();
       else dialog.setAttribute("open", "");
+      dialogOpened(dialog);
     };
     show();
+    focusNamedControl(dialog);
     // Chromium stops letting a page refuse a repeated Escape and closes the dialog anyway; one that
     // is still mounted opens again, since only its caller may take it away.
     dialog.addEventListener("close", show);
@@ -36,6 +48,7 @@ export function Modal({ title, children, onClose, wide = false, xl = false, clas
       dialog.removeEventListener("close", show);
       if (typeof dialog.close === "function") dialog.close();
       else dialog.removeAttribute("open");
+      dialogClosed(dialog);
     };
   }, []);
 

@@ -1,6 +1,6 @@
 // The shell's unstored interface state that any screen may change: the one toast and the busy pill.
 import { create } from "zustand";
-import type { TextKey } from "../i18n/i18n";
+import type { TextKey, TranslationValues } from "../i18n/i18n";
 
 export interface ToastMessage {
   /** Translated when drawn, so a language change re-words a visible toast. */
@@ -14,6 +14,8 @@ interface ShellState {
   toast: ToastMessage | null;
   /** Translation key of the long operation in progress; empty when none. */
   busyKey: TextKey | "";
+  /** Values of the busy key's text ("2 of 5"), when it has any. */
+  busyValues?: TranslationValues;
   /** Translation key of an operation during which the interface is held; empty when none. */
   holdKey: TextKey | "";
 }
@@ -40,8 +42,8 @@ export function dismissToast(): void {
 }
 
 /** Sets the busy pill's key; the most recent start wins and the first end ("") clears it. */
-export function setBusyKey(key: TextKey | ""): void {
-  useShellStore.setState({ busyKey: key });
+export function setBusyKey(key: TextKey | "", values?: TranslationValues): void {
+  useShellStore.setState({ busyKey: key, busyValues: values });
 }
 
 /** Shows `key` in the busy pill while `work` runs. */

@@ -75,7 +75,7 @@ export interface SettingsDialogProps extends DialogProps {
   onRestore(): void;
   /** Absent while no backup exists. */
   onBackup?: () => void;
-  /** Closes the settings and shows the reminder now; absent while no reminders exist. */
+  /** Shows the reminder now, above the settings, which stay open; absent while no reminders exist. */
   onTestReminder?: () => void;
 }
 
@@ -238,6 +238,8 @@ export interface SnapshotsSlot {
 
 export interface SnapshotPreviewProps extends DialogProps {
   draft: SnapshotDraft;
+  /** The picture is being drawn again (a change of resolution); a keep waits for the new one. */
+  rendering?: boolean;
   dpi: SnapshotDpi;
   /** Stores the resolution and captures the same page and area again with it. */
   onDpi(dpi: SnapshotDpi): void;

@@ -20,6 +20,8 @@ export interface SnapshotFlow {
   /** Captures the page, or the area of it, at the dpi (the current resolution by default). */
   captureSnapshot(page: number, rect?: PageRect, dpi?: SnapshotDpi): void;
   preview: SnapshotDraft | null;
+  /** A capture is being drawn that will replace the preview (a change of resolution). */
+  rendering: boolean;
   dpi: SnapshotDpi;
   /** Stores the resolution and captures the preview's page and area again with it. */
   chooseDpi(dpi: SnapshotDpi): void;
@@ -36,6 +38,7 @@ function release(draft: SnapshotDraft | null) {
 export function useSnapshotFlow({ slot, pdf, bookId, onCaptured }: SnapshotFlowInput): SnapshotFlow {
   const [preview, setPreviewState] = useState<SnapshotDraft | null>(null);
   const [dpi, setDpi] = useState<SnapshotDpi>(defaultSnapshotDpi);
+  const [rendering, setRendering] = useState(false);
   const latest = useRef({ slot, pdf, bookId, onCaptured, dpi, preview });
   latest.current = { slot, pdf, bookId, onCaptured, dpi, preview };
   // Only the latest capture may open the preview; an earlier one still drawing is dropped.
@@ -54,17 +57,21 @@ export function useSnapshotFlow({ slot, pdf, bookId, onCaptured }: SnapshotFlowI
       if (!snapshots || !document || !id) return;
       const serial = ++captures.current;
       const current = () => serial === captures.current && latest.current.pdf === document;
+      setRendering(true);
       snapshots.render(document, page, rect, at ?? latest.current.dpi).then(
         (picture) => {
           if (!current()) {
             release({ ...picture, page, bookId: id });
             return;
           }
+          setRendering(false);
           showPreview({ ...picture, page, bookId: id, rect });
           latest.current.onCaptured();
         },
         () => {
-          if (current()) showToast("renderError", true);
+          if (!current()) return;
+          setRendering(false);
+          showToast("renderError", true);
         },
       );
     },
@@ -84,10 +91,11 @@ export function useSnapshotFlow({ slot, pdf, bookId, onCaptured }: SnapshotFlowI
 
   const closePreview = useCallback(() => {
     captures.current += 1;
+    setRendering(false);
     showPreview(null);
   }, [showPreview]);
 
   useEffect(() => () => release(latest.current.preview), []);
 
-  return { captureSnapshot, preview, dpi, chooseDpi, closePreview };
+  return { captureSnapshot, preview, rendering, dpi, chooseDpi, closePreview };
 }

@@ -194,3 +194,69 @@ describe("applying the appearance", () => {
     expect(scheme.listeners.size).toBe(0);
   });
 });
+
+describe("contrast", () => {
+  const channels = (hex: string) => {
+    const digits = long(hex).slice(1, 7);
+    return [0, 2, 4].map((i) => parseInt(digits.slice(i, i + 2), 16) / 255);
+  };
+  const luminance = (hex: string) => {
+    const [r, g, b] = channels(hex).map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const ratio = (a: string, b: string) => {
+    const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (light + 0.05) / (dark + 0.05);
+  };
+  const fixed = rules(sheets["./styles/base.css"]).get(":root")!;
+  const colour = (theme: ThemeId, token: string) =>
+    token.startsWith("#") ? token : ((themeProperties[theme] as unknown as Record<string, string>)[token] ?? fixed[token]);
+
+  const surfaces = ["--bg", "--panel", "--paper-stage", "--blue-soft", "--control"];
+  const texts = ["--text", "--muted", "--accent-text", "--danger-text", "--streak-text", "--rest-text"];
+  // Text on its own fill, and icons (3:1) on theirs.
+  const onFills: [string, string, number][] = [
+    ["--on-accent", "--blue", 4.5],
+    ["#fff", "--danger", 4.5],
+    ["#2b1407", "--streak", 3],
+    ["#66707f", "#fff", 4.5],
+    ...surfaces.map((surface): [string, string, number] => ["--ok-icon", surface, 3]),
+  ];
+  const pairs = themes.flatMap((theme) => [
+    ...texts.flatMap((text) => surfaces.map((surface) => [theme.id, text, surface, 4.5] as const)),
+    ...onFills.map(([text, fill, least]) => [theme.id, text, fill, least] as const),
+  ]);
+
+  it.each(pairs)("%s: %s on %s reaches %d:1", (theme, text, surface, least) => {
+    expect(ratio(colour(theme, text), colour(theme, surface))).toBeGreaterThanOrEqual(least);
+  });
+
+  // Every text colour of every style sheet is one of those measured, so none escapes the table.
+  it("every stylesheet draws text only in the measured colours", () => {
+    const webDir = join(stylesDir, "..", "..", "..");
+    const measured = new Set([...texts, ...onFills.map(([text]) => text), "--timer-text"].map((c) => (c.startsWith("#") ? c : `var(${c})`)));
+    const allowed = new Set([...measured, "inherit", "currentColor", "transparent", "#273247"]);
+    const found: string[] = [];
+    const walk = (dir: string) => {
+      for (const entry of readdirSync(dir, { withFileTypes: true })) {
+        if (["node_modules", "dist", "public"].includes(entry.name)) continue;
+        const full = join(dir, entry.name);
+        if (entry.isDirectory()) walk(full);
+        else if (entry.name.endsWith(".css")) {
+          const css = readFileSync(full, "utf8").replace(/\/\*[\s\S]*?\*\//g, "");
+          for (const m of css.matchAll(/(?:^|[;{\s])color:\s*([^;}]+)/g)) {
+            if (!allowed.has(m[1].trim())) found.push(`${entry.name}: ${m[1].trim()}`);
+          }
+        }
+      }
+    };
+    walk(webDir);
+    expect(found).toEqual([]);
+  });
+
+  it("the focus timer's clock takes the accent or, resting, the rest colour as text", () => {
+    const timer = rules(readFileSync(join(stylesDir, "..", "..", "..", "habits", "timer", "focusTimer.css"), "utf8"));
+    expect(timer.get(".focus-timer")?.["--timer-text"]).toBe("var(--accent-text)");
+    expect(timer.get(".focus-timer.rest")?.["--timer-text"]).toBe("var(--rest-text)");
+  });
+});

@@ -67,30 +67,53 @@ export interface ThemeProperties {
   "--blue-soft": string;
   "--shadow": string;
   "--control": string;
+  /** The accent as text and icons (links, chosen entries); --blue stays for fills and lines. */
+  "--accent-text": string;
+  /** Text on an accent fill. */
+  "--on-accent": string;
+  "--danger-text": string;
+  /** The streak's orange as text and icons. */
+  "--streak-text": string;
+  /** The rest phase's green as text. */
+  "--rest-text": string;
+  /** The toast's check icon. */
+  "--ok-icon": string;
   "color-scheme": "light" | "dark";
 }
 
 const lightShadow = "0 12px 40px #2436530d";
 
 export const themeProperties: Record<ThemeId, ThemeProperties> = {
-  light: p("#f7f8fa", "#fff", "#e9edf1", "#273247", "#8490a3", "#e8ecf2", "#2563eb", "#edf3ff", lightShadow, "#f8fafc", "light"),
-  sepia: p("#f3eddf", "#fbf7ed", "#e7deca", "#514839", "#998d77", "#e9decb", "#896647", "#efe5d3", lightShadow, "#f6efdf", "light"),
-  ocean: p("#eef6f8", "#fbfeff", "#dcebef", "#1f3a45", "#6f8f9a", "#d6e7ec", "#0e7490", "#dff2f7", lightShadow, "#f1f8fa", "light"),
-  forest: p("#f0f4ee", "#fbfdf9", "#e0e8dc", "#2c3b2f", "#7d8f7f", "#dde7d8", "#3f7d4e", "#e3efe2", lightShadow, "#f3f7f1", "light"),
-  rose: p("#fbf1f3", "#fffafb", "#f1e0e4", "#4a2e36", "#a1838b", "#f0dde2", "#be3f63", "#fbe4ea", lightShadow, "#fdf3f5", "light"),
-  lavender: p("#f4f2fb", "#fdfcff", "#e6e2f4", "#352f4d", "#8a84a3", "#e4e0f2", "#6d4fc2", "#ece6fb", lightShadow, "#f6f4fc", "light"),
-  dark: p("#171d28", "#202735", "#121722", "#e0e5ef", "#8e9ab0", "#303a4c", "#729eff", "#273a5b", "0 12px 40px #0003", "#252e3e", "dark"),
-  midnight: p("#000", "#0d0f14", "#050608", "#d8dee8", "#7c8696", "#1e232c", "#4fd1c5", "#11302e", "0 12px 40px #0008", "#151922", "dark"),
-  dusk: p("#1f1a17", "#2a231f", "#18130f", "#eadfce", "#a69580", "#3d332c", "#e0a458", "#4a3724", "0 12px 40px #0005", "#332a24", "dark"),
+  light: p("#f7f8fa", "#fff", "#e9edf1", "#273247", "#5f6a7e", "#e8ecf2", "#2563eb", "#edf3ff", lightShadow, "#f8fafc", "light",
+    "#2560e1", "#fff", "#aa4d4d", "#a5522a", "#3b7649", "#47735a"),
+  sepia: p("#f3eddf", "#fbf7ed", "#e7deca", "#514839", "#6a604f", "#e9decb", "#896647", "#efe5d3", lightShadow, "#f6efdf", "light",
+    "#775c43", "#fff", "#9b4747", "#974b26", "#366c43", "#416a53"),
+  ocean: p("#eef6f8", "#fbfeff", "#dcebef", "#1f3a45", "#4d6b76", "#d6e7ec", "#0e7490", "#dff2f7", lightShadow, "#f1f8fa", "light",
+    "#0f708b", "#fff", "#a64b4b", "#a05029", "#3a7348", "#457058"),
+  forest: p("#f0f4ee", "#fbfdf9", "#e0e8dc", "#2c3b2f", "#59695b", "#dde7d8", "#3f7d4e", "#e3efe2", lightShadow, "#f3f7f1", "light",
+    "#3b7048", "#fff", "#a14949", "#9e4f28", "#397146", "#436d55"),
+  rose: p("#fbf1f3", "#fffafb", "#f1e0e4", "#4a2e36", "#7a5d65", "#f0dde2", "#be3f63", "#fbe4ea", lightShadow, "#fdf3f5", "light",
+    "#ad3c5c", "#fff", "#a14949", "#9b4e28", "#386f45", "#436d55"),
+  lavender: p("#f4f2fb", "#fdfcff", "#e6e2f4", "#352f4d", "#66607f", "#e4e0f2", "#6d4fc2", "#ece6fb", lightShadow, "#f6f4fc", "light",
+    "#6d4fc2", "#fff", "#a14949", "#9b4e28", "#386f45", "#436d55"),
+  dark: p("#171d28", "#202735", "#121722", "#e0e5ef", "#9ba6ba", "#303a4c", "#729eff", "#273a5b", "0 12px 40px #0003", "#252e3e", "dark",
+    "#7aa3fe", "#171d28", "#de9090", "#ec8d5e", "#88ae91", "#7ab191"),
+  midnight: p("#000", "#0d0f14", "#050608", "#d8dee8", "#8b94a3", "#1e232c", "#4fd1c5", "#11302e", "0 12px 40px #0008", "#151922", "dark",
+    "#4fd1c5", "#000", "#d77878", "#e8743b", "#6f9e7a", "#66a581"),
+  dusk: p("#1f1a17", "#2a231f", "#18130f", "#eadfce", "#b4a490", "#3d332c", "#e0a458", "#4a3724", "0 12px 40px #0005", "#332a24", "dark",
+    "#e0a458", "#1f1a17", "#de9292", "#ec8e60", "#8ab093", "#7bb293"),
 };
 
 function p(
   bg: string, panel: string, paperStage: string, text: string, muted: string, line: string,
   blue: string, blueSoft: string, shadow: string, control: string, colorScheme: "light" | "dark",
+  accentText: string, onAccent: string, dangerText: string, streakText: string, restText: string, okIcon: string,
 ): ThemeProperties {
   return {
     "--bg": bg, "--panel": panel, "--paper-stage": paperStage, "--text": text, "--muted": muted,
     "--line": line, "--blue": blue, "--blue-soft": blueSoft, "--shadow": shadow, "--control": control,
+    "--accent-text": accentText, "--on-accent": onAccent, "--danger-text": dangerText,
+    "--streak-text": streakText, "--rest-text": restText, "--ok-icon": okIcon,
     "color-scheme": colorScheme,
   };
 }

@@ -2,6 +2,7 @@
 // The text is built as a sequence of parts (each book's Base64 in pieces of its own) in one blob,
 // so the whole backup never exists as one string.
 import { saveBlobAs } from "../../core/files";
+import { translator } from "../../core/i18n/i18n";
 import type { Book } from "../../core/records";
 import { storageClient, type StorageClient } from "../../core/storageClient";
 import { useAppStore, type AppStore } from "../../core/store";
@@ -17,7 +18,7 @@ export interface ExportDeps {
 const defaultDeps: ExportDeps = {
   store: useAppStore,
   storage: storageClient,
-  save: saveBlobAs,
+  save: (blob, fileName) => saveBlobAs(blob, fileName, translator.t("backup")),
   now: () => new Date(),
 };
 

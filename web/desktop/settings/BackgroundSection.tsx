@@ -17,14 +17,21 @@ export interface BackgroundSwitches {
 export function BackgroundSection({ switches }: { switches: BackgroundSwitches }) {
   const t = useT();
   const tray = useAppStore((state) => state.preferences.tray === true);
-  const [autostart, setAutostart] = useState(false);
+  // Unknown until read: both switches wait for it, since switching the tray off also ends start
+  // at login and must know whether it is on.
+  const [autostart, setAutostart] = useState<boolean | null>(null);
   const [switching, setSwitching] = useState(false);
 
   useEffect(() => {
     let current = true;
-    void switches.isAutostartEnabled().then((on) => {
-      if (current) setAutostart(on);
-    });
+    void switches.isAutostartEnabled().then(
+      (on) => {
+        if (current) setAutostart(on);
+      },
+      () => {
+        if (current) setAutostart(false);
+      },
+    );
     return () => {
       current = false;
     };
@@ -33,7 +40,7 @@ export function BackgroundSection({ switches }: { switches: BackgroundSwitches }
   const settle = (work: Promise<boolean>) => {
     setSwitching(true);
     void work
-      .then(setAutostart, () => switches.isAutostartEnabled().then(setAutostart))
+      .then(setAutostart, () => switches.isAutostartEnabled().then(setAutostart, () => setAutostart(false)))
       .finally(() => setSwitching(false));
   };
 
@@ -43,16 +50,16 @@ export function BackgroundSection({ switches }: { switches: BackgroundSwitches }
         <input
           type="checkbox"
           checked={tray}
-          disabled={switching}
-          onChange={(event) => settle(switches.switchTray(event.currentTarget.checked, autostart))}
+          disabled={switching || autostart === null}
+          onChange={(event) => settle(switches.switchTray(event.currentTarget.checked, autostart === true))}
         />
         {t("trayEnable")}
       </label>
       <label className="check-row">
         <input
           type="checkbox"
-          checked={autostart}
-          disabled={switching}
+          checked={autostart === true}
+          disabled={switching || autostart === null}
           onChange={(event) => settle(switches.switchAutostart(event.currentTarget.checked))}
         />
         {t("autostartEnable")}

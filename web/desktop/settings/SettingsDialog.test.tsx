@@ -191,11 +191,27 @@ describe("the background section inside the host", () => {
     expect(prefs().tray).toBe(true);
   });
 
+  it("keeps both switches off limits until the start-at-login state is read, so the tray's switch knows it", async () => {
+    setDesktopHostForTesting(true);
+    let answer: (on: boolean) => void = () => {};
+    const background = switches({ isAutostartEnabled: vi.fn(() => new Promise<boolean>((resolve) => (answer = resolve))) });
+    useAppStore.getState().setPreferences({ tray: true });
+    open({ background });
+    const tray = screen.getByRole("checkbox", { name: /system tray/ }) as HTMLInputElement;
+    const autostart = screen.getByRole("checkbox", { name: /Start automatically/ }) as HTMLInputElement;
+    expect([tray.disabled, autostart.disabled]).toEqual([true, true]);
+    await act(async () => answer(true));
+    expect([tray.disabled, autostart.disabled, autostart.checked]).toEqual([false, false, true]);
+    fireEvent.click(tray);
+    expect(background.switchTray).toHaveBeenCalledWith(false, true);
+  });
+
   it("shows the state read again when a switch fails", async () => {
     setDesktopHostForTesting(true);
     const isAutostartEnabled = vi.fn(async () => false);
     open({ background: switches({ isAutostartEnabled, switchAutostart: async () => Promise.reject(new Error("refused")) }) });
     const autostart = screen.getByRole("checkbox", { name: /Start automatically/ }) as HTMLInputElement;
+    await waitFor(() => expect(autostart.disabled).toBe(false));
     fireEvent.click(autostart);
     await waitFor(() => expect(isAutostartEnabled).toHaveBeenCalledTimes(2));
     await waitFor(() => expect(autostart.checked).toBe(false));

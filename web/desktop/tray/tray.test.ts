@@ -164,4 +164,11 @@ describe("tray menu and clicks", () => {
     expect(await emit("varek:menu", { menu, id: "quit" })).toEqual(["plugin:window|destroy"]);
   });
 
+  it("shows the window when the desktop stops showing the icon, and knows when it is back", async () => {
+    await tray.syncTray(request);
+    expect(await emit("varek:tray", { id: "varek-tray", type: "Hidden" })).toEqual(windowShown);
+    expect(tray.trayIconInPlace()).toBe(false);
+    expect(await emit("varek:tray", { id: "varek-tray", type: "Shown" })).toEqual([]);
+    expect(tray.trayIconInPlace()).toBe(true);
+  });
 });

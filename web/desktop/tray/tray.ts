@@ -22,8 +22,15 @@ export function trayIconInPlace(): boolean {
   return iconInPlace;
 }
 
+// The host says when the desktop stops showing the icon (its tray went away) and shows it again.
+// Without an icon nothing could bring a hidden window back, so it is shown, and a close then ends.
 function onTrayEvent(event: TrayIconEvent) {
   if (event.type === "Click" && event.button === "Left" && event.buttonState === "Up") showMainWindow().catch(ignore);
+  if (event.type === "Hidden") {
+    iconInPlace = false;
+    showMainWindow().catch(ignore);
+  }
+  if (event.type === "Shown") iconInPlace = true;
 }
 
 /** Puts the tray icon in place, or gives the existing one the new menu and tooltip. Rejects on failure. */

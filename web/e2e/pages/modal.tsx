@@ -3,12 +3,13 @@
 import { createRoot } from "react-dom/client";
 import "../../core/theme/styles/index.css";
 import { translator } from "../../core/i18n/i18n";
-import { Modal } from "../../core/shell/Modal";
+import { focusFirst, Modal } from "../../core/shell/Modal";
 
 declare global {
   interface Window {
     closeRequests: number;
     mountModal(dismissible: boolean): Promise<void>;
+    mountNamedFocus(): Promise<void>;
   }
 }
 
@@ -21,6 +22,22 @@ window.mountModal = async (dismissible) => {
     <Modal title="Question" dismissible={dismissible} onClose={() => (window.closeRequests += 1)}>
       <div className="form-content">
         <input aria-label="Answer" />
+      </div>
+    </Modal>,
+  );
+  await new Promise((resolve) => requestAnimationFrame(resolve));
+};
+
+// A dialog whose named control is not its first one, as the design-added dialog's "Yes, open it".
+window.mountNamedFocus = async () => {
+  await translator.changeLanguage("en");
+  root.render(
+    <Modal title="Open it?" onClose={() => (window.closeRequests += 1)}>
+      <div className="modal-footer">
+        <button type="button">Later</button>
+        <button type="button" {...focusFirst} onClick={() => (document.body.dataset.opened = "true")}>
+          Yes
+        </button>
       </div>
     </Modal>,
   );

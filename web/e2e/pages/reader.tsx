@@ -4,7 +4,7 @@ import { createRoot } from "react-dom/client";
 import "../../core/theme/styles/index.css";
 import { translator } from "../../core/i18n/i18n";
 import { loadLocalProgress } from "../../core/progress";
-import type { Annotation, Book, PageRect, ReadingProgress } from "../../core/records";
+import type { Annotation, Book, Language, PageRect, ReadingProgress } from "../../core/records";
 import { useAppStore } from "../../core/store";
 import { openPdf } from "../../library/pdf/engine";
 import { ReaderView } from "../../reader/ReaderView";
@@ -17,6 +17,8 @@ interface OpenOptions {
   // A converted document's pages instead of the PDF.
   textPages?: string[];
   annotations?: Annotation[];
+  // The interface language (English unless given).
+  language?: Language;
 }
 
 type Report = { kind: "select"; page: number; text: string; rects: PageRect[] } | { kind: "capture"; page: number; rect?: PageRect } | { kind: string };
@@ -25,7 +27,7 @@ const reports: Report[] = [];
 const root = createRoot(document.getElementById("root")!);
 
 async function openReader(base64: string, options: OpenOptions): Promise<number> {
-  await translator.changeLanguage("en");
+  await translator.changeLanguage(options.language ?? "en");
   const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
   const textPages = options.textPages ?? [];
   const pdf = textPages.length > 0 ? null : await openPdf(bytes);

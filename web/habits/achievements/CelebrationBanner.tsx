@@ -1,6 +1,7 @@
 // The banner that celebrates a newly earned achievement; it stays until it is closed or its button
-// opens the statistics.
+// opens the statistics, or Escape closes it.
 import { Trophy, X } from "lucide-react";
+import { useEffect, useRef } from "react";
 import { IconButton } from "../../core/shell/IconButton";
 import type { CelebrationBannerProps } from "../../core/shell/slots";
 import { useT } from "../../core/shell/translate";
@@ -10,6 +11,20 @@ import "../habits.css";
 export function CelebrationBanner({ achievement, onView, onClose }: CelebrationBannerProps) {
   const t = useT();
   const { name, description } = achievementText(t, achievement);
+  const close = useRef(onClose);
+  close.current = onClose;
+  // Before anything else hears the key: the banner stands above any open dialog, so it goes first
+  // and the dialog stays.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented || event.isComposing) return;
+      event.preventDefault();
+      event.stopPropagation();
+      close.current();
+    };
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
+  }, []);
   return (
     <div className="celebration-banner" role="status">
       <span className="celebration-icon">

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 // The reminder in the shell: a due reminder shows the banner in the corner stack at start; "In 10
 // minutes" snoozes and closes it; close only closes; "Start reading" opens the book read last and
-// leaves focus mode, or the file chooser for an empty library; the settings' test button fires it.
+// leaves focus mode, or the file chooser for an empty library; the settings' test button fires it
+// and leaves the settings open.
 import "fake-indexeddb/auto";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -115,13 +116,46 @@ describe("ReminderBanner in the shell", () => {
     expect(banner()?.textContent).toContain("Okuma zamanı 📖");
   });
 
-  it("the settings' test button fires the reminder even when it is off", () => {
+  it.each([
+    ["en", "Time to read 📖", "ltr", "Let's start"],
+    ["tr", "Okuma zamanı 📖", "ltr", "Bugünkü"],
+  ] as const)(
+    "a reminder due at start-up in %s is worded so before the translator and the page have switched",
+    async (language, title, dir, body) => {
+      const shown: { title: string; options: NotificationOptions }[] = [];
+      class FakeNotification {
+        static permission = "granted";
+        onclick: (() => void) | null = null;
+        constructor(title: string, options: NotificationOptions) {
+          shown.push({ title, options });
+        }
+        close() {}
+      }
+      vi.stubGlobal("Notification", FakeNotification);
+      try {
+        await translator.changeLanguage("ug");
+        seed([]);
+        useAppStore.setState({ preferences: { ...useAppStore.getState().preferences, language } });
+        render(<App slots={slots} />);
+        expect(banner()?.textContent).toContain(title);
+        expect(banner()?.getAttribute("dir")).toBe(dir);
+        await vi.waitFor(() => expect(shown).toHaveLength(1));
+        expect(shown[0].title).toBe(title);
+        expect(shown[0].options).toMatchObject({ dir, lang: language });
+        expect(shown[0].options.body).toContain(body);
+      } finally {
+        vi.unstubAllGlobals();
+      }
+    },
+  );
+
+  it("the settings' test button fires the reminder even when it is off, and the settings stay open", () => {
     seed([], false);
     render(<App slots={slots} />);
     expect(banner()).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Settings" }));
     fireEvent.click(screen.getByRole("button", { name: "try the reminder" }));
-    expect(screen.queryByRole("button", { name: "try the reminder" })).toBeNull();
+    expect(screen.queryByRole("button", { name: "try the reminder" })).not.toBeNull();
     expect(banner()?.textContent).toContain("Time to read 📖");
   });
 });

@@ -2,7 +2,7 @@
 import { translator } from "../../core/i18n/i18n";
 import type { RemindersSlot } from "../../core/shell/slots";
 import { useAppStore } from "../../core/store";
-import { showSystemNotification } from "../notifications";
+import { REMINDER_TAG, showSystemNotification } from "../notifications";
 import { ReminderBanner } from "./ReminderBanner";
 import { reminderMessage, reminderNotificationBody, type ReminderMessage } from "./reminderMessage";
 import { runReminderCheck } from "./reminderLoop";
@@ -28,11 +28,16 @@ export { ReminderBanner } from "./ReminderBanner";
 /** Banner snoozes are always ten minutes. */
 export const bannerSnoozeMinutes = 10;
 
-/** Builds the message from the store, hands the notification over without waiting, answers the message. */
+/**
+ * Builds the message from the store, hands the notification over without waiting, answers the message.
+ * Worded in the stored language: at start-up the check can run before the translator and the page
+ * have switched to it.
+ */
 export function fireReminder(): ReminderMessage {
   const { preferences, stats } = useAppStore.getState();
-  const message = reminderMessage(translator.t, preferences, stats);
-  void showSystemNotification(message.title, reminderNotificationBody(message));
+  const { language } = preferences;
+  const message = reminderMessage((key, values) => translator.tIn(language, key, values), preferences, stats);
+  void showSystemNotification(message.title, reminderNotificationBody(message), REMINDER_TAG, language);
   return message;
 }
 

@@ -1,6 +1,6 @@
 // The daily goal bar and the yearly book challenge with its goal field, pace and summary button.
 import { Sparkles } from "lucide-react";
-import { useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import type { Translate } from "../../core/shell/translate";
 import { maxYearGoal, parseYearGoal, yearStatus } from "./statisticsFigures";
 
@@ -28,15 +28,32 @@ export interface YearChallengeProps {
   goal: number;
   finished: number;
   now: Date;
-  /** Stores the goal; called on every change of the field. */
+  /** Stores the goal the reader settled on: when the field is left, or after a pause in typing. */
   onGoal(goal: number): void;
   onSummary?: () => void;
   t: Translate;
 }
 
+/** How long typing in the yearly goal may pause before the number counts as settled. */
+export const yearGoalPause = 800;
+
 export function YearChallenge({ year, goal, finished, now, onGoal, onSummary, t }: YearChallengeProps) {
   // What is being typed stays as typed ("2." on the way to "2.5"); the stored goal shows otherwise.
   const [typed, setTyped] = useState<string | null>(null);
+  // Only a settled number is stored: the achievement watcher judges every stored goal, and the "1"
+  // on the way to "12" must not use up the year's challenge.
+  const pending = useRef<{ text: string; timer: ReturnType<typeof setTimeout> } | null>(null);
+  const store = useRef(onGoal);
+  store.current = onGoal;
+  const settle = useCallback(() => {
+    const waiting = pending.current;
+    if (!waiting) return;
+    clearTimeout(waiting.timer);
+    pending.current = null;
+    store.current(parseYearGoal(waiting.text));
+  }, []);
+  // A dialog closed while a number waits keeps it.
+  useEffect(() => settle, [settle]);
   const status = goal > 0 ? yearStatus(finished, goal, now) : undefined;
   return (
     <section className="stats-block year-challenge">
@@ -53,10 +70,18 @@ export function YearChallenge({ year, goal, finished, now, onGoal, onSummary, t 
             className="numeric"
             value={typed ?? String(goal)}
             onChange={(event) => {
-              setTyped(event.currentTarget.value);
-              onGoal(parseYearGoal(event.currentTarget.value));
+              const text = event.currentTarget.value;
+              setTyped(text);
+              if (pending.current) clearTimeout(pending.current.timer);
+              pending.current = { text, timer: setTimeout(settle, yearGoalPause) };
             }}
-            onBlur={() => setTyped(null)}
+            onKeyDown={(event) => {
+              if (event.key === "Enter") settle();
+            }}
+            onBlur={() => {
+              settle();
+              setTyped(null);
+            }}
           />
         </label>
       </div>

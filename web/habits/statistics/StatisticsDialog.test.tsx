@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-// The statistics dialog on the real store: the yearly goal field stores what is typed, the year
+// The statistics dialog on the real store: the yearly goal field stores the settled number, the year
 // challenge's line, the summary button, the books being read with their estimates, and figures that
 // follow the store while the dialog is open. Elements are found directly rather than by role: role
 // queries walk the activity map's 371 cells.
@@ -10,6 +10,8 @@ import { dayKey } from "../../core/ids";
 import { translator } from "../../core/i18n/i18n";
 import { defaultPreferences, defaultProgress, makeBook, type Book, type Preferences, type Stats } from "../../core/records";
 import { useAppStore } from "../../core/store";
+import { watchAchievements } from "../achievements/watchAchievements";
+import { yearGoalPause } from "./Goals";
 import { StatisticsDialog } from "./StatisticsDialog";
 
 const now = new Date(2025, 6, 1, 12, 0);
@@ -49,16 +51,51 @@ describe("the yearly goal field", () => {
     ["-4", 0],
     ["5000", 1000],
     ["", 0],
-  ])("typing %j stores %i and keeps the typed text until the field is left", (typed, stored) => {
+  ])("typing %j stores %i once the field is left, keeping the typed text until then", (typed, stored) => {
     seed({ preferences: { yearGoal: 7 } });
     render(<StatisticsDialog onClose={() => {}} now={now} />);
     const field = screen.getByLabelText<HTMLInputElement>("Yearly goal (books)");
     expect(field.value).toBe("7");
     fireEvent.change(field, { target: { value: typed } });
-    expect(useAppStore.getState().preferences.yearGoal).toBe(stored);
+    expect(useAppStore.getState().preferences.yearGoal).toBe(7);
     expect(field.value).toBe(typed);
     fireEvent.blur(field);
+    expect(useAppStore.getState().preferences.yearGoal).toBe(stored);
     expect(field.value).toBe(String(stored));
+  });
+
+  it("judges the year's challenge on the settled goal: typing 12 with 3 books finished celebrates nothing", () => {
+    vi.useFakeTimers();
+    try {
+      seed({ books: finished(3), preferences: { earned: ["firstBook"] } });
+      const celebrated: string[] = [];
+      const stop = watchAchievements(useAppStore, (achievement) => celebrated.push(achievement.id), () => now);
+      render(<StatisticsDialog onClose={() => {}} now={now} />);
+      const field = screen.getByLabelText<HTMLInputElement>("Yearly goal (books)");
+      fireEvent.change(field, { target: { value: "1" } });
+      act(() => vi.advanceTimersByTime(yearGoalPause - 100));
+      fireEvent.change(field, { target: { value: "12" } });
+      expect(useAppStore.getState().preferences.yearGoal).toBeUndefined();
+      act(() => vi.advanceTimersByTime(yearGoalPause));
+      expect(useAppStore.getState().preferences.yearGoal).toBe(12);
+      expect(celebrated).toEqual([]);
+      // Enter settles at once; a goal met is celebrated then.
+      fireEvent.change(field, { target: { value: "3" } });
+      fireEvent.keyDown(field, { key: "Enter" });
+      expect(useAppStore.getState().preferences.yearGoal).toBe(3);
+      expect(celebrated).toEqual(["yearGoal:2025"]);
+      stop();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("keeps a number still waiting when the dialog closes", () => {
+    seed({ preferences: { yearGoal: 7 } });
+    const { unmount } = render(<StatisticsDialog onClose={() => {}} now={now} />);
+    fireEvent.change(screen.getByLabelText("Yearly goal (books)"), { target: { value: "9" } });
+    unmount();
+    expect(useAppStore.getState().preferences.yearGoal).toBe(9);
   });
 
   it("shows 0 and the hint while no goal is set, and the progress line once one is", () => {
@@ -68,8 +105,10 @@ describe("the yearly goal field", () => {
     expect(screen.getByText("How many books this year? Enter a number to start; 0 turns it off.")).toBeTruthy();
     expect(document.querySelector(".year-challenge h3")!.textContent).toBe("2025 reading challenge");
     fireEvent.change(screen.getByLabelText("Yearly goal (books)"), { target: { value: "12" } });
+    fireEvent.blur(screen.getByLabelText("Yearly goal (books)"));
     expect(screen.getByText("3 / 12 books", { exact: false }).textContent).toBe("3 / 12 books · Behind schedule by 2");
     fireEvent.change(screen.getByLabelText("Yearly goal (books)"), { target: { value: "2" } });
+    fireEvent.blur(screen.getByLabelText("Yearly goal (books)"));
     expect(screen.getByText("3 / 2 books", { exact: false }).textContent).toBe("3 / 2 books · Goal reached!");
   });
 });

@@ -1,7 +1,7 @@
 // The add-word dialog opened from a selection: the word (at most 120 characters), an optional
 // meaning and the sentence it came from, stored as a new word due at once.
-import { useEffect, useRef, useState, type FormEvent } from "react";
-import { Modal } from "../../core/shell/Modal";
+import { useState, type FormEvent } from "react";
+import { focusFirst, Modal } from "../../core/shell/Modal";
 import type { AddWordDialogProps } from "../../core/shell/slots";
 import { useT } from "../../core/shell/translate";
 import { useAppStore } from "../../core/store";
@@ -13,10 +13,6 @@ export function AddWordDialog({ text, context, bookTitle, page, notify, onClose 
   // A selection on a PDF page keeps its surrounding spaces; the field starts with the word itself.
   const [word, setWord] = useState(() => text.trim().slice(0, wordLimit));
   const [meaning, setMeaning] = useState("");
-  const field = useRef<HTMLInputElement>(null);
-
-  // After the modal has been shown, which moves the focus to its first button.
-  useEffect(() => field.current?.focus(), []);
 
   const save = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
@@ -32,7 +28,7 @@ export function AddWordDialog({ text, context, bookTitle, page, notify, onClose 
       <form className="form-content words-content" onSubmit={save}>
         <label>
           <span>{t("word")}</span>
-          <input ref={field} value={word} required maxLength={wordLimit} onChange={(event) => setWord(event.target.value)} />
+          <input {...focusFirst} value={word} required maxLength={wordLimit} onChange={(event) => setWord(event.target.value)} />
         </label>
         <label>
           <span>{t("meaning")}</span>

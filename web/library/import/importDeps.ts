@@ -1,6 +1,6 @@
 // What the import pipeline and the opening of the active book work with, gathered in one object so
 // that the real services can be replaced in tests.
-import type { TextKey } from "../../core/i18n/i18n";
+import type { TextKey, TranslationValues } from "../../core/i18n/i18n";
 import type { Book, BookFormat } from "../../core/records";
 import type { BookPatch } from "../../core/store";
 import type { ConvertedFormat, LoadedDocument } from "../conversion/documentTypes";
@@ -36,7 +36,7 @@ export interface ImportDeps {
   withdrawPrompt(asked: unknown): void;
   t(key: TextKey): string;
   showToast(key: TextKey, error?: boolean): void;
-  setBusyKey(key: TextKey | ""): void;
+  setBusyKey(key: TextKey | "", values?: TranslationValues): void;
   busyKey(): TextKey | "";
   fetchSample(): Promise<Response>;
   passwords: PdfPasswords;

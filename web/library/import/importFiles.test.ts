@@ -76,7 +76,7 @@ function harness(overrides: Partial<ImportDeps> = {}, answers: (string | null)[]
     withdrawPrompt: () => {},
     t: (key) => ({ sampleTitle: "The Art of Slow Reading", sampleAuthor: "Varek Studio" })[key as string] ?? key,
     showToast: (key, error = false) => void h.toasts.push([key, error]),
-    setBusyKey: (key) => void h.busy.push(key),
+    setBusyKey: (key, values) => void h.busy.push(values ? `${key} ${values.current}/${values.total}` : key),
     busyKey: () => "",
     fetchSample: async () => new Response(encode("%PDF- title=[Own title] pages=[6]")),
     passwords: new Map(),
@@ -98,7 +98,7 @@ describe("importFiles", () => {
     expect(h.books).toHaveLength(1);
     expect(h.active).toEqual([h.books[0].id, h.books[0].id]);
     expect(h.toasts).toEqual([["duplicate", false]]);
-    expect(h.busy).toEqual(["importing", ""]);
+    expect(h.busy).toEqual(["importing", "importingCount 1/2", "importingCount 2/2", ""]);
   });
 
   it("deletes the stored file when its record cannot be written, and goes on with the batch", async () => {
@@ -125,6 +125,29 @@ describe("importFiles", () => {
     expect(h.active).toEqual([h.saved[1]]);
   });
 
+  it("says how far a batch is in the busy pill; a single file just says it is adding", async () => {
+    const h = harness();
+    const importer = createImporter(h.deps);
+    await importer.importFiles([file("one.md", "# One"), file("two.md", "# Two"), file("three.md", "# Three")]);
+    expect(h.busy).toEqual(["importing", "importingCount 1/3", "importingCount 2/3", "importingCount 3/3", ""]);
+    h.busy.length = 0;
+    await importer.importFiles([file("four.md", "# Four")]);
+    expect(h.busy).toEqual(["importing", ""]);
+  });
+
+  it("tells when the running batch has ended", async () => {
+    const h = harness();
+    const importer = createImporter(h.deps);
+    await importer.whenIdle();
+    const batch = importer.importFiles([file("one.md", "# One")]);
+    let idle = false;
+    const waiting = importer.whenIdle().then(() => (idle = true));
+    expect(idle).toBe(false);
+    await batch;
+    await waiting;
+    expect(idle).toBe(true);
+  });
+
   it("shows each failure's toast and still clears the guard and the busy pill", async () => {
     const h = harness({ loadDocument: async () => ({ pages: ["  "], outline: [], title: "", author: "" }) });
     const importer = createImporter(h.deps);
@@ -134,7 +157,7 @@ describe("importFiles", () => {
       ["emptyDocument", true],
       ["invalidPdf", true],
     ]);
-    expect(h.busy).toEqual(["importing", ""]);
+    expect(h.busy).toEqual(["importing", "importingCount 1/3", "importingCount 2/3", "importingCount 3/3", ""]);
     await importer.importFiles([file("good.pdf", "%PDF- pages=[3]")]);
     expect(h.books.map((b) => b.pageCount)).toEqual([3]);
   });
@@ -207,7 +230,7 @@ describe("password questions", () => {
     await createImporter(h.deps).importFiles([file("locked.pdf", "%PDF- lock=[secret]"), file("open.pdf", "%PDF- title=[Open]")]);
     expect(h.toasts).toEqual([]);
     expect(h.books.map((b) => b.title)).toEqual(["Open"]);
-    expect(h.busy).toEqual(["importing", ""]);
+    expect(h.busy).toEqual(["importing", "importingCount 1/2", "importingCount 2/2", ""]);
   });
 
   it("ends an import's question with CANCELED when a second question takes the dialog", async () => {

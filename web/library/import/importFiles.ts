@@ -13,6 +13,8 @@ export interface Importer {
   importFiles(files: readonly File[], isSample?: boolean): Promise<void>;
   /** Imports the packaged sample book. */
   importSample(): Promise<void>;
+  /** Resolves once no batch runs (at once when none does). */
+  whenIdle(): Promise<void>;
 }
 
 async function fileBytes(file: File): Promise<Uint8Array> {
@@ -34,6 +36,7 @@ async function destroyQuietly(doc: PdfDocument): Promise<void> {
 
 export function createImporter(deps: ImportDeps): Importer {
   let running = false;
+  let idle: { promise: Promise<void>; resolve(): void } | undefined;
 
   /** Title, author, pages and cover of a converted document, as the new book record. */
   async function convertedBook(file: File, bytes: Uint8Array, format: ConvertedFormat, hash: string): Promise<Book> {
@@ -115,9 +118,13 @@ export function createImporter(deps: ImportDeps): Importer {
     // A batch chosen or dropped while another runs is ignored.
     if (running) return;
     running = true;
+    let resolveIdle = () => {};
+    idle = { promise: new Promise<void>((resolve) => (resolveIdle = resolve)), resolve: () => resolveIdle() };
     deps.setBusyKey("importing");
     try {
-      for (const file of files) {
+      for (const [index, file] of files.entries()) {
+        // A batch says how far it is; the opening of each book it makes active takes the pill meanwhile.
+        if (files.length > 1) deps.setBusyKey("importingCount", { current: index + 1, total: files.length });
         try {
           await importOne(file, isSample);
         } catch (error) {
@@ -131,6 +138,8 @@ export function createImporter(deps: ImportDeps): Importer {
     } finally {
       deps.setBusyKey("");
       running = false;
+      idle?.resolve();
+      idle = undefined;
     }
   }
 
@@ -148,5 +157,5 @@ export function createImporter(deps: ImportDeps): Importer {
     await importFiles([new File([bytes.slice()], "sample.pdf", { type: "application/pdf" })], true);
   }
 
-  return { importFiles, importSample };
+  return { importFiles, importSample, whenIdle: () => idle?.promise ?? Promise.resolve() };
 }

@@ -49,7 +49,7 @@ const importer = createImporter(deps);
 
 export const importFiles = importer.importFiles;
 export const importSample = importer.importSample;
-export const openActiveBook = createBookOpener(deps);
+export const openActiveBook = createBookOpener(deps, importer.whenIdle);
 
 /** Opens a PDF with the password remembered under `key`, asking until it opens or the user gives up. */
 export function openPdfWithPassword(bytes: Uint8Array, key: string, isCancelled?: () => boolean) {

@@ -8,7 +8,7 @@ import type { PdfDocument } from "../pdf/engine";
 import type { ImportDeps } from "./importDeps";
 import { createBookOpener } from "./openActiveBook";
 
-function opener(overrides: Partial<ImportDeps>, books: Book[]) {
+function opener(overrides: Partial<ImportDeps>, books: Book[], whenImportIdle?: () => Promise<void>) {
   const seen = { patches: [] as [string, BookPatch][], toasts: [] as string[], busy: [] as string[], prompts: 0 };
   let busy = "";
   const deps = {
@@ -32,7 +32,7 @@ function opener(overrides: Partial<ImportDeps>, books: Book[]) {
     log: () => {},
     ...overrides,
   } as unknown as ImportDeps;
-  return { open: createBookOpener(deps), seen };
+  return { open: createBookOpener(deps, whenImportIdle), seen };
 }
 
 const textBook = (pageCount: number, page: number) => {
@@ -46,6 +46,32 @@ async function openOnce(open: ReturnType<typeof opener>["open"], book: Book, sup
   await new Promise((resolve) => setTimeout(resolve, 0));
   return { loaded, release };
 }
+
+describe("openActiveBook during an import batch", () => {
+  it("waits for the batch: a book made active and then replaced is never read, the last one opens after", async () => {
+    let endBatch = () => {};
+    const batch = new Promise<void>((resolve) => (endBatch = resolve));
+    const reads: string[] = [];
+    const first = textBook(3, 1);
+    const last = { ...textBook(3, 1), id: "last" };
+    const { open, seen } = opener(
+      { storage: { saveFile: async () => {}, readFile: async (id: string) => (reads.push(id), new Uint8Array([1])), deleteFile: async () => {} } },
+      [first, last],
+      () => batch,
+    );
+    let firstReplaced = false;
+    const early = await openOnce(open, first, () => firstReplaced);
+    firstReplaced = true;
+    early.release();
+    const late = await openOnce(open, last);
+    expect([reads, seen.busy]).toEqual([[], []]);
+    endBatch();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(reads).toEqual(["last"]);
+    expect(late.loaded.map((d) => d.bookId)).toEqual(["last"]);
+    expect(early.loaded).toEqual([]);
+  });
+});
 
 describe("openActiveBook", () => {
   it.each([

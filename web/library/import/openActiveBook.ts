@@ -13,7 +13,13 @@ function destroyQuietly(doc: PdfDocument): void {
   doc.loadingTask.destroy().catch(() => {});
 }
 
-export function createBookOpener(deps: ImportDeps): OpenActiveBook {
+/**
+ * `whenImportIdle` resolves once no import batch runs. A batch makes each of its books active in
+ * turn; opening each at once read and parsed every file a second time, only to be dropped when the
+ * next became active, and these openings held up the import and the last book's own opening. So an
+ * opening waits for the batch; only the book still active then is opened.
+ */
+export function createBookOpener(deps: ImportDeps, whenImportIdle: () => Promise<void> = () => Promise.resolve()): OpenActiveBook {
   return function openActiveBook({ book, loaded, superseded }) {
     const format = bookFormat(book);
     let opened: PdfDocument | undefined;
@@ -33,6 +39,8 @@ export function createBookOpener(deps: ImportDeps): OpenActiveBook {
     };
 
     const run = async () => {
+      await whenImportIdle();
+      if (superseded()) return;
       deps.setBusyKey("loading");
       try {
         const bytes = await deps.storage.readFile(book.id);

@@ -65,8 +65,9 @@ describe("save patch", () => {
 describe("field direction", () => {
   it.each([
     ["the declared text takes the declaration", "Varek", "Varek", "rtl", "rtl"],
-    ["a retyped text reads by its letters", "Varek!", "Varek", "rtl", "auto"],
-    ["no declaration reads by its letters", "Varek", "Varek", undefined, "auto"],
+    ["a retyped text reads by its letters", "Varek!", "Varek", "rtl", "ltr"],
+    ["no declaration reads by its letters", "كىتاب", "كىتاب", undefined, "rtl"],
+    ["an emptied field follows the interface", "", "Varek", "rtl", undefined],
   ] as const)("%s", (_name, text, declaredText, declared, dir) => {
     expect(declaredDirection(text, declaredText, declared)).toBe(dir);
   });

@@ -1,6 +1,7 @@
 // What saving the book dialog stores: the checked title, the tags, the status with its finishing
 // time, the shelves, and the declared directions of the texts that were not retyped.
 import type { DeclaredDirection, TextDirection } from "../../core/records";
+import { fieldDirection } from "../../core/rtlText";
 import { bookStatus, type ReadingStatus } from "./listedBook";
 
 // The title as stored, or null when nothing but blanks was typed (such a title is refused).
@@ -43,9 +44,9 @@ export interface BookEditPatch extends StatusChange {
   direction: DeclaredDirection | undefined;
 }
 
-/** The dir of a field: the book's declaration while the text is the one it was declared for, else "auto". */
-export function declaredDirection(text: string, declaredText: string | undefined, declared: TextDirection | undefined): TextDirection | "auto" {
-  return declared !== undefined && text === declaredText ? declared : "auto";
+/** The dir of a field: the book's declaration while the text is the one it was declared for, else its own letters'. */
+export function declaredDirection(text: string, declaredText: string | undefined, declared: TextDirection | undefined): TextDirection | undefined {
+  return declared !== undefined && text === declaredText ? declared : fieldDirection(text);
 }
 
 // A declaration holds for the text it was made for: a retyped title or author drops its own.

@@ -108,6 +108,25 @@ describe("shortcut listener", () => {
     expect(activeBook()).toEqual(book);
   });
 
+  it.each<[string, string]>([
+    ["a clicked button", "<button type='button'>Previous</button>"],
+    ["a clicked link", "<a href='#x'>x</a>"],
+    ["a clicked role button", "<div role='button' tabindex='0'>mark</div>"],
+  ])("Space after %s pages forward; the same control reached with Tab takes it", (_name, html) => {
+    seedBook({ progress: { page: 3, offset: 0, zoom: 1, mode: "single", fit: "width" } });
+    const control = element(html);
+    control.dispatchEvent(new MouseEvent("mousedown", { bubbles: true }));
+    control.focus();
+    expect(keyDown(" ", {}, control)).toBe(false);
+    expect(recorded.pages).toEqual([4]);
+
+    control.blur();
+    document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "Tab", bubbles: true }));
+    control.focus();
+    expect(keyDown(" ", {}, control)).toBe(true);
+    expect(recorded.pages).toEqual([4]);
+  });
+
   it("B toggles the current page's bookmark and Ctrl+D the favourite, on the stored book", () => {
     seedBook({ progress: { page: 3, offset: 0, zoom: 1, mode: "continuous", fit: "width" } });
     expect(keyDown("b")).toBe(false);

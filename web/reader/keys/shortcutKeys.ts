@@ -4,6 +4,7 @@ import { useAppStore } from "../../core/store";
 import type { ShortcutHost, ShortcutsSlot } from "../../core/shell/slots";
 import { toggleBookmarkAt } from "../bookmarks/bookmarkToggle";
 import { focusTarget } from "./focusTarget";
+import { trackPointerFocus } from "./pointerFocus";
 import { dispatchReaderPage, dispatchReaderZoom } from "./readerEvents";
 import { handleShortcutKey, type ShortcutEffect, type ShortcutState } from "./shortcutTable";
 
@@ -55,7 +56,14 @@ function carryOut(effect: ShortcutEffect, host: ShortcutHost) {
   }
 }
 
+// A control that a pointer click focused is not the keyboard's: its Space pages the book.
+function keyFocus(target: EventTarget | null, pointerFocus: { isPointerFocused(element: Element): boolean }) {
+  const focus = focusTarget(target);
+  return focus === "control" && target instanceof Element && pointerFocus.isPointerFocused(target) ? "other" : focus;
+}
+
 export function listenForShortcuts(host: ShortcutHost): () => void {
+  const pointerFocus = trackPointerFocus(window);
   const onKeyDown = (event: KeyboardEvent) => {
     const action = handleShortcutKey(
       {
@@ -63,7 +71,7 @@ export function listenForShortcuts(host: ShortcutHost): () => void {
         ctrlKey: event.ctrlKey,
         metaKey: event.metaKey,
         shiftKey: event.shiftKey,
-        focus: focusTarget(event.target),
+        focus: keyFocus(event.target, pointerFocus),
         dialogOpen: document.querySelector("dialog[open]") !== null,
         composing: event.isComposing,
       },
@@ -73,7 +81,10 @@ export function listenForShortcuts(host: ShortcutHost): () => void {
     if (action.effect) carryOut(action.effect, host);
   };
   window.addEventListener("keydown", onKeyDown);
-  return () => window.removeEventListener("keydown", onKeyDown);
+  return () => {
+    window.removeEventListener("keydown", onKeyDown);
+    pointerFocus.stop();
+  };
 }
 
 export const shortcutsSlot: ShortcutsSlot = { install: listenForShortcuts };

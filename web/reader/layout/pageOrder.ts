@@ -2,7 +2,7 @@
 // EPUB's page progression, a PDF's reading direction), else the direction of its first text, else
 // the interface's.
 import type { TextDirection } from "../../core/records";
-import { firstStrongDirection } from "../../core/rtlText";
+import { fieldDirection } from "../../core/rtlText";
 
 /** How many pages from the start are read for the book's first text. */
 export const textPagesRead = 10;
@@ -10,7 +10,7 @@ export const textPagesRead = 10;
 /** The direction of the first letter with a direction in the texts, taken in order. */
 export function firstTextDirection(texts: Iterable<string>): TextDirection | undefined {
   for (const text of texts) {
-    const direction = firstStrongDirection(text);
+    const direction = fieldDirection(text);
     if (direction) return direction;
   }
   return undefined;

@@ -4,11 +4,9 @@ import "./notes.css";
 import { useTranslation } from "react-i18next";
 import { Check } from "lucide-react";
 import { highlightColors } from "../../core/records";
-import { Modal } from "../../core/shell/Modal";
+import { focusFirst, Modal } from "../../core/shell/Modal";
+import { fieldDirection } from "../../core/rtlText";
 import type { NoteDialogProps } from "../../core/shell/slots";
-
-// The dialog focuses its autofocus element when it opens as modal, after this component has mounted.
-const focusWhenOpened = (field: HTMLTextAreaElement | null) => field?.setAttribute("autofocus", "");
 
 export function NoteDialog({ text, note, color, onNote, onColor, onSave, onClose }: NoteDialogProps) {
   const { t } = useTranslation();
@@ -34,10 +32,10 @@ export function NoteDialog({ text, note, color, onNote, onColor, onSave, onClose
           ))}
         </div>
         <textarea
-          ref={focusWhenOpened}
+          {...focusFirst}
           className="note-field"
           rows={4}
-          dir="auto"
+          dir={fieldDirection(note)}
           value={note}
           placeholder={t("notePlaceholder")}
           aria-label={t("notePlaceholder")}

@@ -18,7 +18,7 @@ export interface ExportDeps {
 }
 
 const defaultDeps: ExportDeps = {
-  save: saveBlobAs,
+  save: (blob, fileName) => saveBlobAs(blob, fileName, translator.t("exportNotes")),
   notify: showToast,
   labels: () => ({ page: translator.t("page"), bookmarks: translator.t("bookmarks") }),
 };

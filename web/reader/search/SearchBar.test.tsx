@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 // The search bar: Enter and Shift+Enter step (their default prevented), the status with its one-page
-// form, snippets shown as text, and the notices for each kind of miss.
+// form, snippets shown as text in their own direction, and the notices for each kind of miss.
 import { cleanup, createEvent, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { translator } from "../../core/i18n/i18n";
@@ -45,6 +45,17 @@ describe("the search bar", () => {
     expect(document.querySelector(".search-result img")).toBeNull();
     fireEvent.click(result);
     expect(onResult).toHaveBeenCalledWith(7);
+  });
+
+  it.each([
+    ["a Uyghur snippet in an English interface", "ھۆججەت (.txt) كىرگۈزۈش"],
+    ["an English snippet", "read a file (.txt) here"],
+  ])("isolates %s in its own direction", (_name, snippet) => {
+    bar({ results: [{ page: 2, snippet }] });
+    const isolated = document.querySelector(".search-result bdi");
+    expect(isolated?.textContent).toBe(snippet);
+    // No direction of its own: the browser takes it from the snippet's first strong letter.
+    expect(isolated?.getAttribute("dir")).toBeNull();
   });
 
   it.each([

@@ -1,5 +1,6 @@
 // The search bar under the reader's toolbar: the query field (Enter steps forward, Shift+Enter
 // back), the status, previous and next, close; under it the notice or the current result.
+import { fieldDirection } from "../../core/rtlText";
 import "./search.css";
 import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
@@ -38,6 +39,7 @@ export function SearchBar({ search, isPdf, rtl, onStep, onResult, onClose }: Sea
           ref={field}
           type="search"
           className="search-field"
+          dir={fieldDirection(search.query)}
           value={search.query}
           placeholder={t("searchPlaceholder")}
           aria-label={t("searchDocument")}
@@ -65,7 +67,9 @@ export function SearchBar({ search, isPdf, rtl, onStep, onResult, onClose }: Sea
       {notice === "noMatches" && <div className="reader-notice search-notice">{t("noMatches")}</div>}
       {notice === "result" && current && (
         <button type="button" className="search-result" onClick={() => onResult(current.page)}>
-          {t("page")} {current.page} · {current.snippet}
+          {/* The snippet in its own direction: a Latin "(.txt)" in Uyghur text, or Uyghur in an
+              English interface, keeps its place instead of taking the interface's order. */}
+          {t("page")} {current.page} · <bdi className="search-snippet">{current.snippet}</bdi>
         </button>
       )}
     </>

@@ -156,6 +156,37 @@ describe("snapshot preview", () => {
   });
 });
 
+describe("a keep and the picture it keeps", () => {
+  const props = (shown: SnapshotDraft, onClose: () => void, rendering = false) => ({
+    draft: shown, rendering, dpi: 150 as SnapshotDpi, onDpi: () => {}, notify: () => {}, onClose,
+  });
+
+  it("pressed while the picture is drawn again, keeps the new picture once it is shown", async () => {
+    let closed = 0;
+    const old = draft();
+    const view = render(<SnapshotPreview {...props(old, () => (closed += 1), true)} />);
+    fireEvent.click(button("Keep with this book"));
+    await settled();
+    expect(useAppStore.getState().snapshots).toEqual([]);
+    const redrawn = { ...draft(), image: "data:image/png;base64,AAAA" };
+    view.rerender(<SnapshotPreview {...props(redrawn, () => (closed += 1))} />);
+    await waitFor(() => expect(closed).toBe(1));
+    expect(useAppStore.getState().snapshots.map((kept) => kept.image)).toEqual(["data:image/png;base64,AAAA"]);
+  });
+
+  it("finishing after its preview was closed and a new capture opened, leaves the new preview open", async () => {
+    let closed = 0;
+    const first = render(<SnapshotPreview {...props(draft(), () => (closed += 1))} />);
+    fireEvent.click(button("Keep with this book"));
+    first.unmount();
+    render(<SnapshotPreview {...props({ ...draft(), page: 5 }, () => (closed += 1))} />);
+    await waitFor(() => expect(useAppStore.getState().snapshots).toHaveLength(1));
+    await settled();
+    expect(closed).toBe(0);
+    expect((button("Keep with this book") as HTMLButtonElement).disabled).toBe(false);
+  });
+});
+
 describe("snapshot panel", () => {
   function seed(snapshots: Snapshot[]) {
     useAppStore.setState({ snapshots });

@@ -1,6 +1,7 @@
 // File names of saved snapshots, and the flows that save or copy one. A cancelled save dialog is
 // no failure and says nothing.
 import { copyImageToClipboard, saveBlobAs } from "../../core/files";
+import { translator } from "../../core/i18n/i18n";
 import type { Notify } from "../../core/shell/slots";
 import { pngBytesOf, type SnapshotMime } from "./snapshotEncoding";
 
@@ -17,7 +18,8 @@ export function panelFileName(page: number): string {
 /** Saves the encoded picture; "Saved" once written, the storage error when encoding or writing failed. */
 export async function saveSnapshotFile(encode: () => Promise<Blob>, fileName: string, notify: Notify): Promise<void> {
   try {
-    if (await saveBlobAs(await encode(), fileName)) notify("saved");
+    const title = translator.t(fileName.endsWith(".jpg") ? "saveJpg" : "savePng");
+    if (await saveBlobAs(await encode(), fileName, title)) notify("saved");
   } catch {
     notify("storageError", true);
   }
@@ -39,7 +41,7 @@ export async function copySnapshot(png: Blob, notify: Notify): Promise<void> {
 export async function savePanelSnapshot(image: string, page: number, notify: Notify): Promise<void> {
   try {
     const bytes = pngBytesOf(image);
-    await saveBlobAs(new Blob([bytes as BlobPart], { type: "image/png" }), panelFileName(page));
+    await saveBlobAs(new Blob([bytes as BlobPart], { type: "image/png" }), panelFileName(page), translator.t("savePng"));
   } catch {
     notify("storageError", true);
   }

@@ -28,9 +28,14 @@ export const readingFonts: readonly ReadingFont[] = ["ukij", "naskh", "sans", "s
 export const readingWidthChoices: readonly ReadingWidth[] = ["narrow", "medium", "wide"];
 export const readingAligns: readonly ReadingAlign[] = ["start", "justify"];
 
+// UKIJ Ekran has no hyphens of its own past "-", and Noto Naskh Arabic draws them at the height of
+// the Arabic joining line, where a non-breaking hyphen reads as a low line: those two characters
+// come from a Latin face first (textPage.css).
+const hyphens = "'Varek Hyphens'";
+
 export const readingFontStacks: Readonly<Record<ReadingFont, string>> = {
-  ukij: "'UKIJ Ekran','Noto Naskh Arabic',sans-serif",
-  naskh: "'Noto Naskh Arabic','UKIJ Ekran',serif",
+  ukij: `'UKIJ Ekran',${hyphens},'Noto Naskh Arabic',sans-serif`,
+  naskh: `${hyphens},'Noto Naskh Arabic','UKIJ Ekran',serif`,
   sans: "system-ui,'Segoe UI',Arial,'UKIJ Ekran',sans-serif",
   serif: "Georgia,'Times New Roman','Noto Naskh Arabic',serif",
 };

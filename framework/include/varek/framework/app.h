@@ -25,8 +25,8 @@ public:
 };
 
 using SetupHook = std::function<Result<void>(const AppHandle&)>;
-// True when handled (the call has been answered), false when the name is unknown.
-using CommandHandler = std::function<bool(const AppHandle&, const Invocation&, Responder&)>;
+// True when handled (the call is answered, now or later), false when the name is unknown.
+using CommandHandler = std::function<bool(const AppHandle&, const Invocation&, std::shared_ptr<Responder>)>;
 
 class Builder {
 public:

@@ -24,15 +24,18 @@ struct Notification {
 
 // Runs on the window thread when the user clicks the notification.
 using NotificationHandler = std::function<void()>;
+// The server's answers arrive later, on the window thread: the window never waits for a server.
+using CapabilitiesReady = std::function<void(Result<std::vector<std::string>>)>;
+using NotificationShown = std::function<void(Result<std::uint32_t>)>;
 
 class Notifications {
 public:
   virtual ~Notifications() = default;
   // The server's capabilities ("body-markup", "actions", ...); an error text when no server answers.
-  virtual Result<std::vector<std::string>> capabilities() = 0;
+  virtual void capabilities(CapabilitiesReady ready) = 0;
   // Answers the notification's id. A handler stays attached until the server closes the
   // notification or another takes its id; without one, a click only dismisses it.
-  virtual Result<std::uint32_t> show(const Notification& notification, NotificationHandler on_click) = 0;
+  virtual void show(const Notification& notification, NotificationHandler on_click, NotificationShown shown) = 0;
 };
 
 bool has_capability(const std::vector<std::string>& capabilities, const std::string& name);

@@ -27,6 +27,13 @@ public:
     return std::any_cast<std::shared_ptr<T>>(it->second);
   }
 
+  // Releases every value (once the application has ended, before a restart starts the next one).
+  void clear() {
+    std::unordered_map<std::type_index, std::any> released;
+    std::lock_guard lock(mutex_);
+    released.swap(values_);
+  }
+
 private:
   mutable std::mutex mutex_;
   std::unordered_map<std::type_index, std::any> values_;

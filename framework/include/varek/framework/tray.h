@@ -43,6 +43,9 @@ enum class TrayButton { left, middle };
 struct TrayEvents {
   std::function<void(TrayButton)> clicked;
   std::function<void(const std::string& item_id)> menu_item;
+  // The desktop stopped (false) or started again (true) showing the placed icon, as when the
+  // panel's tray goes away and comes back.
+  std::function<void(bool shown)> shown;
 };
 
 // A placed icon; destroying it takes the icon away.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -28,11 +29,18 @@ Result<CreatedFile> create_private_file(const std::filesystem::path& folder, con
 struct PackageCheck {
   std::function<void(const std::uint8_t*, std::size_t)> update;
   std::function<Result<void>()> finish;
+  // Runs the executable copy before anything is replaced (may be empty).
+  std::function<Result<void>(const std::filesystem::path& program)> runs;
 };
+
+// Runs the program with "--version" and no more: it must end within `limit` with status 0 and
+// print `version` (and nothing else but white space).
+Result<void> check_program_version(const std::filesystem::path& program, const std::string& version,
+                                   std::chrono::milliseconds limit);
 
 // Copies the package beside the target under a temporary name while checking it, makes the copy
 // executable only once the check passed, keeps the target as "<target>.previous" and renames the
-// copy over the target.
+// copy over the target; the copy must prove it runs (check.runs) before the target is touched.
 Result<void> install_executable(const std::filesystem::path& package, const std::filesystem::path& target,
                                 const PackageCheck& check);
 

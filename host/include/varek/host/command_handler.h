@@ -2,6 +2,8 @@
 // first failure ends the call), the body run and its result answered.
 #pragma once
 
+#include <memory>
+
 #include "varek/framework/app_handle.h"
 #include "varek/framework/invocation.h"
 
@@ -14,8 +16,9 @@ inline constexpr const char* kCommandNames[] = {
     "open_orvel_website",
 };
 
-// True when the call was answered; false when the name is not an own command.
+// True when the call is an own command (answered now or, for those that wait on another process,
+// later); false when the name is not an own command.
 bool handle_command(const framework::AppHandle& app, const framework::Invocation& call,
-                    framework::Responder& responder);
+                    std::shared_ptr<framework::Responder> responder);
 
 }  // namespace varek::host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,9 +35,9 @@ Result<void> export_file(const framework::SaveGrants& grants, const std::string&
                          const Bytes& data);
 
 Result<void> clipboard_image(ClipboardState& clipboard, const Bytes& data);
-// Always true on success.
-Result<bool> show_rtl_notification(const framework::AppHandle& app, const std::string& title,
-                                   const std::string& body, const std::optional<std::string>& tag);
+// Always true on success; answered once the notification server has answered.
+void show_rtl_notification(const framework::AppHandle& app, const std::string& title, const std::string& body,
+                           const std::optional<std::string>& tag, std::function<void(Result<bool>)> done);
 Result<void> open_orvel_website();
 
 // True when the plugin settings hold an "updater" object with a non-empty "endpoints" array.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,9 +62,10 @@ private:
 LiveToasts& live_toasts();
 
 // Hands the toast to the notification server in place of the tag's last one. The body is escaped
-// only for a server that reads markup in bodies; the title is always plain text.
-Result<void> show_rtl_toast(framework::Notifications& notifications, LiveToasts& toasts,
-                            const std::string& notifier, const std::string& title, const std::string& body,
-                            const std::string& tag, ToastClickHandler handler);
+// only for a server that reads markup in bodies; the title is always plain text. `done` runs once
+// the server has answered.
+void show_rtl_toast(framework::Notifications& notifications, LiveToasts& toasts, const std::string& notifier,
+                    const std::string& title, const std::string& body, const std::string& tag,
+                    ToastClickHandler handler, std::function<void(Result<void>)> done);
 
 }  // namespace varek::host
