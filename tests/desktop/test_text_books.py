@@ -28,6 +28,10 @@ def epub_bytes():
         "OEBPS/b.xhtml": chapter.format("Evening", '<p style="color: red">The LIGHTHOUSE keeps İzmir ships safe.</p>'
                                                    '<p><a href="#top">Back to the top</a></p>'),
     }
+    return zipped(files)
+
+
+def zipped(files):
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w") as archive:
         archive.writestr("mimetype", "application/epub+zip", compress_type=zipfile.ZIP_STORED)
@@ -35,6 +39,44 @@ def epub_bytes():
             archive.writestr(name, text)
     return out.getvalue()
 
+
+def drawn_epub_bytes():
+    """A book declared right to left, pages and title (whose first word is Latin): an SVG title page,
+    then a chapter with a formula that has prescripts and a TeX annotation."""
+    math = ('<math xmlns="http://www.w3.org/1998/Math/MathML" dir="ltr"><semantics><mmultiscripts><mi>X</mi><none/><mi>b</mi>'
+            '<mprescripts/><mi>a</mi><none/></mmultiscripts><annotation encoding="application/x-tex">TEXSOURCE</annotation>'
+            '</semantics></math>')
+    return zipped({
+        "META-INF/container.xml": '<?xml version="1.0"?><container version="1.0" '
+        'xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles>'
+        '<rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>',
+        "OEBPS/content.opf": '<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0" dir="rtl">'
+        '<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Varek خاتىرىلىرى</dc:title></metadata>'
+        '<manifest><item id="plate" href="plate.svg" media-type="image/svg+xml"/>'
+        '<item id="a" href="a.xhtml" media-type="application/xhtml+xml"/></manifest>'
+        '<spine page-progression-direction="rtl"><itemref idref="plate"/><itemref idref="a"/></spine></package>',
+        "OEBPS/plate.svg": '<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 60 80" width="300" height="400">'
+        '<rect width="60" height="80" fill="navy"/><circle cx="30" cy="40" r="20" fill="gold"/></svg>',
+        "OEBPS/a.xhtml": '<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml"><head><title>a</title></head>'
+        f'<body><p>ئۆلچەم {math} بۇ يەردە.</p></body></html>',
+    })
+
+
+DRAWN = """
+  const done = arguments[0];
+  const page = (n) => document.querySelector(`.text-page[data-page="${n}"]`);
+  const box = (element) => element.getBoundingClientRect();
+  const mi = (letter) => box(Array.from(page(2).querySelectorAll("mi")).find((e) => e.textContent === letter));
+  const heading = document.querySelector(".reader-heading h1");
+  done({
+    plate: box(page(1).querySelector("svg rect")).height > 100,
+    prescriptLeft: mi("a").right <= mi("X").left + 0.5,
+    scriptRaised: mi("b").top < mi("X").top,
+    tex: page(2).innerText.includes("TEXSOURCE"),
+    heading: getComputedStyle(heading).direction,
+    pageOneRight: box(page(1)).left > box(page(2)).left,
+  });
+"""
 
 MARKS = """
   const done = arguments[0];
@@ -44,20 +86,27 @@ MARKS = """
 
 
 class EpubSearchInTheHost(fixtures.WebHostTestCase):
-    def test_an_epub_opens_as_pages_and_a_typed_word_is_found_and_marked(self):
+    def start_in_english(self):
         self.session.wait_for("document.querySelector('.app .status-bar') !== null")
         self.invoke("store_put", {"collection": "settings", "id": "preferences",
                                   "value": json.dumps({"language": "en", "theme": "light", "goal": 30, "reducedMotion": False})})
         self.restart()
+
+    def choose_book(self, name, data):
+        """Hands the book to the page's file chooser from a file of that name."""
+        folder = tempfile.mkdtemp(prefix="varek-epub-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        self.session.choose_file("input[type=file][multiple]", path)
+
+    def test_an_epub_opens_as_pages_and_a_typed_word_is_found_and_marked(self):
+        self.start_in_english()
         self.session.run("""window.__violations = [];
           document.addEventListener("securitypolicyviolation", (e) => window.__violations.push(e.effectiveDirective));
           arguments[0](true);""")
-        folder = tempfile.mkdtemp(prefix="varek-epub-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        path = os.path.join(folder, "Quiet Harbour.epub")
-        with open(path, "wb") as f:
-            f.write(epub_bytes())
-        self.session.choose_file("input[type=file][multiple]", path)
+        self.choose_book("Quiet Harbour.epub", epub_bytes())
         self.session.wait_for("document.querySelectorAll('.text-page').length === 2", timeout=30)
         self.assertEqual(self.session.run("arguments[0](document.querySelector('.reader-heading h1').textContent)"), "Quiet Harbour")
 
@@ -76,3 +125,16 @@ class EpubSearchInTheHost(fixtures.WebHostTestCase):
         self.session.run("document.querySelector('.text-page a').click(); arguments[0]()")
         self.assertEqual(self.session.run("arguments[0](location.href)"), before)
         self.assertEqual(self.session.run("arguments[0](window.__violations)"), [], "nothing blocked by the page policy")
+
+    def test_an_svg_chapter_and_a_formula_draw_and_the_declared_directions_hold(self):
+        self.start_in_english()
+        self.choose_book("Varek.epub", drawn_epub_bytes())
+        self.session.wait_for("document.querySelector('.text-page[data-page=\"1\"] svg') !== null", timeout=30)
+        self.session.run("""const select = document.querySelector('.mode-choice');
+          Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, 'double');
+          select.dispatchEvent(new Event('change', { bubbles: true })); arguments[0]()""")
+        self.session.wait_for("document.querySelector('.double-stage .text-page[data-page=\"2\"] math') !== null")
+        drawn = self.session.run(DRAWN)
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "drawn-epub.png"))
+        self.assertEqual(drawn, {"plate": True, "prescriptLeft": True, "scriptRaised": True, "tex": False,
+                                 "heading": "rtl", "pageOneRight": True})

@@ -46,6 +46,16 @@ export interface Annotation {
   createdAt: string;
 }
 
+/** A direction a book declares for its text. */
+export type TextDirection = "ltr" | "rtl";
+export const textDirections: readonly TextDirection[] = ["ltr", "rtl"];
+
+/** The directions a book's package declares for its title and author; absent where it declares none. */
+export interface DeclaredDirection {
+  title?: TextDirection;
+  author?: TextDirection;
+}
+
 export interface Book {
   id: string;
   title: string;
@@ -68,6 +78,8 @@ export interface Book {
   status?: BookStatus;
   finishedAt?: string;
   shelves?: string[];
+  /** Absent when the book declares no direction: its title and author then read by their letters. */
+  direction?: DeclaredDirection;
 }
 
 export interface Snapshot {

@@ -22,6 +22,7 @@ function book(pageCount, size = letter) {
 const longLetter = book(1000, letter);
 const longA4 = book(1000, a4);
 const nine = book(9, letter);
+const nineRightToLeft = toBase64(makePdf({ pages: Array.from({ length: 9 }, (_, i) => ({ ...letter, text: `Page ${i + 1} reads quietly` })), direction: "R2L" }));
 
 // Screenshots of the layouts, for a person to look at, when READER_SHOTS names a folder.
 async function shot(t, name) {
@@ -250,11 +251,11 @@ test("single and double layouts show the right pages", async (t) => {
   await t.page.selectOption(".mode-choice", "double");
   await rendered(t, 4);
   assert.deepEqual((await shownPages(t)).sort(), [3, 4]);
-  // The current page stands on the right.
+  // The book's text is English: the current page stands on the left.
   const [x3, x4] = await t.page.evaluate(() =>
     [3, 4].map((n) => document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect().left),
   );
-  assert.ok(x3 > x4, `page 3 at ${x3}, page 4 at ${x4}`);
+  assert.ok(x3 < x4, `page 3 at ${x3}, page 4 at ${x4}`);
   await shot(t, "double");
   await t.page.click('button[aria-label="Next page"]');
   await rendered(t, 6);
@@ -264,6 +265,16 @@ test("single and double layouts show the right pages", async (t) => {
   await rendered(t, 9);
   assert.deepEqual(await shownPages(t), [9]);
   assert.ok(await t.page.isDisabled('button[aria-label="Next page"]'));
+});
+
+test("a PDF that declares right-to-left reading puts the current page on the right, whatever its text", async (t) => {
+  const declared = toBase64(makePdf({ pages: Array.from({ length: 4 }, (_, i) => ({ ...letter, text: `Page ${i + 1}` })), direction: "R2L" }));
+  await openReader(t, declared, { id: "declared", progress: { page: 1, mode: "double" } }, { width: 1200, height: 800 });
+  await rendered(t, 2);
+  await t.page.waitForFunction(() => {
+    const [one, two] = [1, 2].map((n) => document.querySelector(`.pdf-page[data-page="${n}"]`).getBoundingClientRect().left);
+    return one > two;
+  });
 });
 
 // Where the viewport stands over the stage sideways, and which edge of the given page it shows.
@@ -289,7 +300,8 @@ const pageTopInView = (t, page) =>
   }, page);
 
 test("in right-to-left order a zoomed spread opens at its right edge; a change of mode keeps the page top in view", async (t) => {
-  await openReader(t, nine, { id: "spread", language: "ug", progress: { page: 3, mode: "continuous" } }, { width: 1000, height: 800 });
+  // The book declares right-to-left reading: its spread's first page stands on the right.
+  await openReader(t, nineRightToLeft, { id: "spread", language: "ug", progress: { page: 3, mode: "continuous" } }, { width: 1000, height: 800 });
   await rendered(t, 3);
   assert.equal(await pageAtTop(t), 3);
   // At offset 0 in continuous mode, the change to double mode shows pages 3 and 4 from their tops.

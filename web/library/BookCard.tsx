@@ -33,9 +33,9 @@ export const BookCard = memo(function BookCard({ book, current, grid, rtl, onOpe
         <span className="book-text">
           <span className="book-title">
             {finished && <Check size={13} className="finished-mark" aria-label={t("statusFinished")} role="img" />}
-            <span className="book-title-text" dir="auto">{book.title}</span>
+            <span className="book-title-text" dir={book.direction?.title ?? "auto"}>{book.title}</span>
           </span>
-          <span className="book-author" dir="auto">{book.author || t("unknownAuthor")}</span>
+          <span className="book-author" dir={(book.author && book.direction?.author) || "auto"}>{book.author || t("unknownAuthor")}</span>
           <span className="book-progress" aria-hidden="true">
             <span className="book-progress-fill" style={{ inlineSize: `${percent}%` }} />
           </span>

@@ -7,7 +7,7 @@ import { timestamp } from "../core/ids";
 import { bookFormat, type Book } from "../core/records";
 import { useAppStore } from "../core/store";
 import type { PdfDocument } from "./pdf/engine";
-import { bookEditPatch, editedTitle, formatSizeMb } from "./panel/bookEdit";
+import { bookEditPatch, declaredDirection, editedTitle, formatSizeMb } from "./panel/bookEdit";
 import { bookStatus, readingStatuses, type ReadingStatus } from "./panel/listedBook";
 import { setBookShelf } from "./panel/shelves";
 import { formatTags, parseTags } from "./panel/tags";
@@ -86,6 +86,7 @@ export function EditBookDialog({ book, onChange, pdf, notify, onClose, onRemove,
           <span>{t("title")}</span>
           <input
             value={book.title}
+            dir={declaredDirection(book.title, stored?.title, book.direction?.title)}
             required
             aria-required="true"
             aria-invalid={titleRefused}
@@ -94,7 +95,11 @@ export function EditBookDialog({ book, onChange, pdf, notify, onClose, onRemove,
         </label>
         <label>
           <span>{t("author")}</span>
-          <input value={book.author} onChange={(event) => change({ author: event.target.value })} />
+          <input
+            value={book.author}
+            dir={declaredDirection(book.author, stored?.author, book.direction?.author)}
+            onChange={(event) => change({ author: event.target.value })}
+          />
         </label>
         <label>
           <span>{t("tags")}</span>

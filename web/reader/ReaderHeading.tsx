@@ -3,10 +3,13 @@
 import { useTranslation } from "react-i18next";
 import { Bookmark, Camera, Focus, ListTree, NotebookPen, Timer } from "lucide-react";
 import { memo, type ReactNode } from "react";
+import type { TextDirection } from "../core/records";
 import type { SidePanel } from "./SidePanelFrame";
 
 export interface ReaderHeadingProps {
   title: string;
+  /** The direction the book declares for its title; absent, the title reads by its letters. */
+  titleDirection?: TextDirection;
   isPdf: boolean;
   panel: SidePanel | null;
   onPanel(panel: SidePanel): void;
@@ -22,14 +25,14 @@ const panelIcons: Record<SidePanel, ReactNode> = {
 };
 
 // Drawn again only when its own inputs change, not on every page the reader turns.
-export const ReaderHeading = memo(function ReaderHeading({ title, isPdf, panel, onPanel, onTimer, onFocus }: ReaderHeadingProps) {
+export const ReaderHeading = memo(function ReaderHeading({ title, titleDirection, isPdf, panel, onPanel, onTimer, onFocus }: ReaderHeadingProps) {
   const { t } = useTranslation();
   const panels: SidePanel[] = isPdf ? ["contents", "bookmarks", "notes", "snapshots"] : ["contents", "bookmarks", "notes"];
   return (
     <header className="reader-heading">
       <div className="reader-title">
         <span className="eyebrow">{t("reading")}</span>
-        <h1 title={title}>{title}</h1>
+        <h1 title={title} dir={titleDirection ?? "auto"}>{title}</h1>
       </div>
       <div className="reader-actions">
         {panels.map((name) => (

@@ -7,7 +7,7 @@ import { useTranslation } from "react-i18next";
 import { Crop, X } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
 import { clampPage } from "../core/progress";
-import type { Book, PageRect, ReadingMode } from "../core/records";
+import type { Book, PageRect, ReadingMode, TextDirection } from "../core/records";
 import { useAppStore, type AppStore } from "../core/store";
 import type { OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
@@ -17,6 +17,7 @@ import { canGoNext, canGoPrevious, isPageBookmarked, nextPageTarget, pageEntryTa
 import { availableWidth, defaultNaturalWidth, effectiveZoom, initialViewport, pageStep, pdfPageWidth, textFontSize, textPageWidth } from "./layout/pageSize";
 import { anchoredScrollTop, progressFromScroll, restoreScrollTop } from "./layout/pageTracking";
 import { useReaderBook } from "./layout/readerBook";
+import { useSpreadOrder } from "./layout/useSpreadOrder";
 import type { ReaderPosition } from "./layout/readerPosition";
 import { advanceRestore, restoreSettled, startRestore, type RestoreEvent, type RestoreState, type RestoreStep } from "./layout/restoreState";
 import { useSpreadStartEdge } from "./layout/spreadEdge";
@@ -48,6 +49,8 @@ export interface ReaderViewProps {
   pdf: PdfDocument | null;
   textPages: readonly string[];
   outline: readonly OutlineEntry[];
+  /** The page order the book declares, when it declares one. */
+  pageDirection?: TextDirection;
   area: boolean;
   showSearch: boolean;
   onSearch(open: boolean): void;
@@ -110,6 +113,10 @@ export function ReaderView(props: ReaderViewProps) {
   const documentSearch = useDocumentSearch(pdf, textPages);
   const pdfContents = usePdfOutline(pdf);
 
+  const rtl = directionOf(i18n.language) === "rtl";
+  const spread = useSpreadOrder({ active: mode === "double", pdf, textPages, declared: props.pageDirection, interfaceDirection: rtl ? "rtl" : "ltr" });
+  // The stage class of the double spread: its pages stand in the book's order.
+  const doubleStage = spread === "rtl" ? "double-stage rtl-spread" : "double-stage";
   const step = pageStep(mode);
   const available = availableWidth(viewport.width, mode);
   const pageWidth = isPdf
@@ -471,7 +478,7 @@ export function ReaderView(props: ReaderViewProps) {
     );
   } else if (isPdf) {
     stage = (
-      <div className={mode === "double" ? "pdf-stage double-stage" : "pdf-stage"} style={{ width: pagedStageWidth(viewport.width, pageWidth, step) }}>
+      <div className={mode === "double" ? `pdf-stage ${doubleStage}` : "pdf-stage"} style={{ width: pagedStageWidth(viewport.width, pageWidth, step) }}>
         {mounted.map((number) => (
           <div key={number} className="page-slot" data-slot={number} style={{ width: pageWidth }}>
             {pdfPage(number)}
@@ -487,7 +494,7 @@ export function ReaderView(props: ReaderViewProps) {
     const spacer = (key: string, [first, last]: number[]) =>
       first <= last && <div key={key} className="page-spacer" data-first={first} data-last={last} style={{ height: spacerHeight(textHeights, first, last) }} />;
     stage = (
-      <div ref={textStageRef} className={mode === "double" ? "text-stage double-stage" : "text-stage"}>
+      <div ref={textStageRef} className={mode === "double" ? `text-stage ${doubleStage}` : "text-stage"}>
         {spacer("before", before)}
         {mounted.map((number) => (
           <div key={number} className="page-slot" data-slot={number}>
@@ -500,9 +507,9 @@ export function ReaderView(props: ReaderViewProps) {
     );
   }
 
-  const rtl = directionOf(i18n.language) === "rtl";
-  // A spread (or its zoom) shown anew starts at the reading start edge when it is wider than the view.
-  useSpreadStartEdge(viewportRef, mode === "double", rtl, `${mountedKey}|${layoutKey}`);
+  // A spread (or its zoom) shown anew starts at the reading start edge of the book's page order when
+  // it is wider than the view.
+  useSpreadStartEdge(viewportRef, mode === "double", spread === "rtl", `${mountedKey}|${layoutKey}`);
 
   // What the heading and the toolbar do, through callbacks made once that read what was last drawn,
   // so that their memoised parts are drawn again only when what they show changes: a page turn
@@ -535,6 +542,7 @@ export function ReaderView(props: ReaderViewProps) {
     <section className="reader-shell">
       <ReaderHeading
         title={book.title}
+        titleDirection={book.titleDirection}
         isPdf={isPdf}
         panel={panel}
         onPanel={stable.onPanel}

@@ -297,6 +297,7 @@ export function App({ slots = {} }: AppProps) {
         pdf={loaded.pdf ?? null}
         textPages={loaded.textPages ?? []}
         outline={loaded.outline ?? []}
+        pageDirection={loaded.pageDirection}
         area={area}
         showSearch={showSearch}
         onSearch={setShowSearch}

@@ -3,7 +3,7 @@
 import type { ComponentType } from "react";
 import type { StoreApi } from "zustand";
 import type { TextKey } from "../i18n/i18n";
-import type { Book, Design, HighlightColor, PageRect, Stats } from "../records";
+import type { Book, Design, HighlightColor, PageRect, Stats, TextDirection } from "../records";
 import type { AppStore } from "../store";
 import type { ShellWindow } from "./closeRequest";
 
@@ -13,6 +13,8 @@ export interface LoadedBookDocument {
   pdf?: unknown;
   textPages?: string[];
   outline?: unknown[];
+  /** The page order the book declares, when it declares one. */
+  pageDirection?: TextDirection;
 }
 
 /** What the shell gives the open-book step for one active book. */
@@ -48,6 +50,8 @@ export interface ReaderViewProps {
   pdf: unknown;
   textPages: string[];
   outline: unknown[];
+  /** The page order the book declares, when it declares one. */
+  pageDirection?: TextDirection;
   area: boolean;
   showSearch: boolean;
   onSearch(open: boolean): void;

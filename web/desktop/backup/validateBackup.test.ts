@@ -72,6 +72,8 @@ const refused: [string, Change][] = [
   ["snapshot page past the book's end", (b) => (b.snapshots[0].page = 13)],
   ["snapshot image a JPEG", (b) => (b.snapshots[0].image = "data:image/jpeg;base64,/9j/")],
   ["text with a lone surrogate", (b) => (pdf(b).title = "\ud800")],
+  ["declared direction a text", (b) => (epub(b).direction = "rtl")],
+  ["declared title direction unknown", (b) => (epub(b).direction = { title: "up" })],
 ];
 
 const passing: [string, Change][] = [
@@ -82,6 +84,7 @@ const passing: [string, Change][] = [
   ["unknown keys kept", (b) => Object.assign(pdf(b), { extra: { anything: [1] } })],
   ["members of files that belong to no book", (b) => ((b.files as Json).other = "not base64!")],
   ["empty reminder days and goal fraction", (b) => ((b.preferences.reminder.days = []), (prefs(b).goal = 1))],
+  ["declared title and author directions", (b) => (epub(b).direction = { title: "rtl", author: "ltr" })],
 ];
 
 describe("validateBackup", () => {

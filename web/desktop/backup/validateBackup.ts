@@ -146,7 +146,8 @@ function recordFieldsPass(book: Json): boolean {
     absentOr(book, "format", (f) => oneOf(f, bookFormats)) &&
     absentOr(book, "status", (s) => oneOf(s, statuses)) &&
     absentOr(book, "finishedAt", isText) &&
-    absentOr(book, "shelves", textList)
+    absentOr(book, "shelves", textList) &&
+    absentOr(book, "direction", (d) => isObject(d) && ["title", "author"].every((key) => absentOr(d, key, (v) => oneOf(v, ["ltr", "rtl"]))))
   );
 }
 

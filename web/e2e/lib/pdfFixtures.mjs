@@ -55,9 +55,10 @@ const utf16Hex = (text) => {
  * (Helvetica unless given); info: { Title, Author }; password: the
  * user password that must be typed to open it; swatch: { profile, components, color }, a square
  * painted on every page in an ICC-based colour space with that embedded profile; outline: the
- * bookmarks [{ title, page, items }] (page 1-based; no page gives an item without destination).
+ * bookmarks [{ title, page, items }] (page 1-based; no page gives an item without destination);
+ * direction: the reading direction of the viewer preferences, "L2R" or "R2L".
  */
-export function makePdf({ pages = [{}], font = "Helvetica", info, password, swatch, outline } = {}) {
+export function makePdf({ pages = [{}], font = "Helvetica", info, password, swatch, outline, direction } = {}) {
   const fileId = md5(Buffer.from(JSON.stringify({ pages, info, password, swatch: swatch?.color })));
   const security = password ? securityHandler(password, `${password}-owner`, fileId) : undefined;
   const protect = (num, data) => (security ? security.encrypt(num, data) : data);
@@ -65,7 +66,8 @@ export function makePdf({ pages = [{}], font = "Helvetica", info, password, swat
   const add = (body) => objects.push(body) && objects.length;
   const string = (num, text) => `<${protect(num, utf16Hex(text)).toString("hex")}>`;
 
-  add("<< /Type /Catalog /Pages 2 0 R >>");
+  const viewer = direction ? ` /ViewerPreferences << /Direction /${direction} >>` : "";
+  add(`<< /Type /Catalog /Pages 2 0 R${viewer} >>`);
   add(null); // the page tree, written once the pages are numbered
   add(`<< /Type /Font /Subtype /Type1 /BaseFont /${font} >>`);
   let cjkFont = "";
@@ -126,7 +128,7 @@ export function makePdf({ pages = [{}], font = "Helvetica", info, password, swat
       });
     write(numbered, root);
     objects[root - 1] = `<< /Type /Outlines /First ${numbered[0].num} 0 R /Last ${numbered[numbered.length - 1].num} 0 R /Count ${numbered.length} >>`;
-    objects[0] = `<< /Type /Catalog /Pages 2 0 R /Outlines ${root} 0 R >>`;
+    objects[0] = `<< /Type /Catalog /Pages 2 0 R /Outlines ${root} 0 R${viewer} >>`;
   }
   let infoNum;
   if (info) {

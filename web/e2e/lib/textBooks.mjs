@@ -2,6 +2,18 @@
 // middle of a chapter, with a Turkish capital İ, links and a note-worthy phrase; and a long text.
 import JSZip from "jszip";
 
+/** An EPUB archive holding its mimetype and a container that names OEBPS/content.opf. */
+export function epubArchive() {
+  const archive = new JSZip();
+  archive.file("mimetype", "application/epub+zip");
+  archive.file(
+    "META-INF/container.xml",
+    `<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container">` +
+      `<rootfiles><rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>`,
+  );
+  return archive;
+}
+
 const filler = (word, count) => Array.from({ length: count }, (_, i) => `<p>${word} ${i + 1} flows quietly past the reeds and the stones of the bank.</p>`).join("");
 
 /** The EPUB's chapters: the second runs over several pages and holds the anchor "deep-water" past its first page. */
@@ -15,13 +27,7 @@ export async function riversEpub() {
     `<li><a href="two.xhtml">The Delta</a><ol><li><a href="two.xhtml#deep-water">Deep "water"</a></li></ol></li>` +
     `<li><a href="three.xhtml">The Sea</a></li>` +
     `</ol></nav></body></html>`;
-  const archive = new JSZip();
-  archive.file("mimetype", "application/epub+zip");
-  archive.file(
-    "META-INF/container.xml",
-    `<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container">` +
-      `<rootfiles><rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>`,
-  );
+  const archive = epubArchive();
   archive.file(
     "OEBPS/content.opf",
     `<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">` +

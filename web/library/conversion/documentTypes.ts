@@ -1,6 +1,8 @@
 // The shapes that document conversion hands to the import and the reader: a converted book as
 // pages of sanitised HTML with its contents outline.
 
+import type { DeclaredDirection, TextDirection } from "../../core/records";
+
 /** The formats that are converted to paged HTML (every book format but pdf). */
 export type ConvertedFormat = "docx" | "md" | "txt" | "epub";
 
@@ -27,4 +29,8 @@ export interface LoadedDocument {
   author: string;
   /** Only for an EPUB that names a cover picture. */
   cover?: Blob;
+  /** The directions an EPUB declares for its title and author. */
+  direction?: DeclaredDirection;
+  /** The order an EPUB declares for its pages (its page progression). */
+  pageDirection?: TextDirection;
 }

@@ -27,10 +27,13 @@ export function* flattenBlocks(node: Node, budget: number = pageBudget): Generat
   yield node;
 }
 
+// Pictures and drawings (inline SVG, counted once however deeply its parts nest) weigh the same.
 function pictureCount(node: Node): number {
   if (node.nodeType !== Node.ELEMENT_NODE) return 0;
   const element = node as Element;
-  return element.localName === "img" ? 1 : element.getElementsByTagName("img").length;
+  if (element.localName === "img" || element.localName === "svg") return 1;
+  const outermost = Array.from(element.getElementsByTagName("svg")).filter((svg) => !svg.parentElement?.closest("svg"));
+  return element.getElementsByTagName("img").length + outermost.length;
 }
 
 function blockMarkup(node: Node): string | undefined {

@@ -3,15 +3,20 @@
 
 import DOMPurify, { type DOMPurify as Purifier } from "dompurify";
 
+// MathML that formulas need to draw: empty script places (none), alternate content (semantics
+// with its annotations, which MathML keeps hidden) and maction, shown as its selected child.
 const sanitizeSettings = {
   FORBID_TAGS: ["style", "form", "input", "button", "iframe", "link", "meta"],
   FORBID_ATTR: ["style"],
+  ADD_TAGS: ["none", "semantics", "annotation", "maction"],
+  ADD_ATTR: ["actiontype"],
 };
 
 // Attributes whose value the page would fetch or follow.
 const urlAttributes = new Set(["src", "srcset", "poster", "background", "href", "xlink:href", "action", "formaction", "data"]);
 const linkTags = new Set(["a", "area"]);
 const svgNamespace = "http://www.w3.org/2000/svg";
+const mathNamespace = "http://www.w3.org/1998/Math/MathML";
 
 let purifier: Purifier | undefined;
 
@@ -53,6 +58,11 @@ function makePurifier(): Purifier {
       return;
     }
     if (!urlAttributes.has(name)) return;
+    // A formula is never a link.
+    if (node.namespaceURI === mathNamespace) {
+      data.keepAttr = false;
+      return;
+    }
     const isLink = linkTags.has(node.nodeName.toLowerCase()) || name === "xlink:href";
     if (name === "srcset") {
       // Candidates are separated by commas, which data URLs contain too: keep only plain relative lists.

@@ -1,6 +1,7 @@
 // The archive side of EPUB reading: files by path as text, bytes or data URLs.
 
 import JSZip from "jszip";
+import { followFallbacks, isShownPictureType, itemType } from "./epubFallbacks";
 import { imageTypeOf } from "./epubPaths";
 import type { ManifestItem } from "./epubTypes";
 
@@ -17,6 +18,8 @@ async function base64Of(file: JSZip.JSZipObject): Promise<string> {
 export class EpubArchive {
   private readonly dataUrls = new Map<string, Promise<string>>();
   private typesByHref = new Map<string, string>();
+  private itemsByHref = new Map<string, ManifestItem>();
+  private itemsById: ReadonlyMap<string, ManifestItem> = new Map();
 
   private constructor(private readonly zip: JSZip) {}
 
@@ -40,9 +43,29 @@ export class EpubArchive {
 
   useManifest(manifest: ReadonlyMap<string, ManifestItem>): void {
     this.typesByHref = new Map();
+    this.itemsByHref = new Map();
+    this.itemsById = manifest;
     for (const item of manifest.values()) {
       if (item.type !== "" && !this.typesByHref.has(item.href)) this.typesByHref.set(item.href, item.type);
+      if (!this.itemsByHref.has(item.href)) this.itemsByHref.set(item.href, item);
     }
+  }
+
+  /**
+   * The path of the picture to show for a path: the file itself when the page can draw its type,
+   * else the first fallback in the manifest that it can draw and the archive holds; none otherwise.
+   */
+  picturePath(path: string): string | undefined {
+    const item = this.itemsByHref.get(path);
+    if (!item) return this.has(path) && isShownPictureType(this.mediaType(path)) ? path : undefined;
+    const shown = followFallbacks(item, this.itemsById, (i) => isShownPictureType(itemType(i)) && this.has(i.href));
+    return shown?.href;
+  }
+
+  /** A data URL of the picture to show for a path (see picturePath), or an empty text when there is none. */
+  async pictureUrl(path: string): Promise<string> {
+    const shown = this.picturePath(path);
+    return shown === undefined ? "" : this.dataUrl(shown);
   }
 
   /** The manifest's media type for the path, else the type its extension suggests. */

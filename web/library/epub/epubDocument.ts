@@ -11,8 +11,9 @@ import { readEpub } from "./readEpub";
 
 const maxNavigationLevel = 3;
 
+// Text, a picture or a drawing.
 function hasContent(html: string): boolean {
-  return html.replace(/<[^>]*>/g, "").trim() !== "" || /<img/i.test(html);
+  return html.replace(/<[^>]*>/g, "").trim() !== "" || /<(img|svg)\b/i.test(html);
 }
 
 // How an attribute value appears in serialised HTML (browsers also escape < and > there now).
@@ -47,6 +48,8 @@ export async function loadEpubDocument(bytes: Uint8Array): Promise<LoadedDocumen
   const chapterStart = new Map<string, number>();
   for (const chapter of content.chapters) {
     chapterStart.set(chapter.href, pages.length + 1);
+    // The navigation names the spine's item; its fallback's pages are the ones it leads to.
+    if (chapter.spineHref !== undefined) chapterStart.set(chapter.spineHref, pages.length + 1);
     const html = sanitizeHtml(chapter.html);
     if (hasContent(html)) pages.push(...paginateHtml(html));
   }
@@ -57,5 +60,7 @@ export async function loadEpubDocument(bytes: Uint8Array): Promise<LoadedDocumen
   if (outline.length === 0) outline = headingsOutline(pages);
   const document: LoadedDocument = { pages, outline, title: content.title, author: content.author };
   if (content.cover) document.cover = content.cover;
+  if (content.direction) document.direction = content.direction;
+  if (content.pageDirection) document.pageDirection = content.pageDirection;
   return document;
 }

@@ -15,12 +15,21 @@ function epubType(element: Element): string | null {
   return element.getAttributeNS(opsNamespace, "type") ?? element.getAttribute("epub:type");
 }
 
+// A link of a picture alone, or an empty one with a title, still names its entry.
+function entryLabel(label: Element): string {
+  const text = (label.textContent ?? "").trim();
+  if (text !== "") return text;
+  const alt = elementsByLocalName(label, "img").map((img) => (img.getAttribute("alt") ?? "").trim()).find((a) => a !== "");
+  if (alt) return alt;
+  return (label.getAttribute("title") ?? "").trim() || (label.getAttribute("aria-label") ?? "").trim();
+}
+
 function walkNavList(list: Element, level: number, navPath: string, out: EpubTocEntry[]): void {
   for (const item of childrenByLocalName(list, "li")) {
     const label = Array.from(item.children).find((e) => ["a", "span"].includes(e.localName.toLowerCase()));
     const href = label?.getAttribute("href");
     if (label && href) {
-      out.push({ title: (label.textContent ?? "").trim(), href: resolveEpubPath(navPath, href, true), level });
+      out.push({ title: entryLabel(label), href: resolveEpubPath(navPath, href, true), level });
     }
     const nested = childrenByLocalName(item, "ol")[0];
     if (nested) walkNavList(nested, level + 1, navPath, out);

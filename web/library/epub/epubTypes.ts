@@ -1,10 +1,14 @@
 // What an EPUB archive holds once read: chapters of HTML with pictures inlined, navigation, cover.
 
+import type { DeclaredDirection, TextDirection } from "../../core/records";
+
 export interface EpubChapter {
   /** The document's path inside the archive. */
   href: string;
   /** The inner HTML of its body, pictures inlined, anchors marked. */
   html: string;
+  /** The spine item's own path, when this document is the fallback that stands in for it. */
+  spineHref?: string;
 }
 
 export interface EpubTocEntry {
@@ -17,6 +21,10 @@ export interface EpubTocEntry {
 export interface EpubContent {
   title: string;
   author: string;
+  /** Present when the package declares a direction for its title or author. */
+  direction?: DeclaredDirection;
+  /** The spine's page-progression-direction, when it names one. */
+  pageDirection?: TextDirection;
   chapters: EpubChapter[];
   toc: EpubTocEntry[];
   cover?: Blob;
@@ -28,4 +36,6 @@ export interface ManifestItem {
   href: string;
   type: string;
   properties: string;
+  /** The id of the item that stands in for this one where its type cannot be shown; empty when none. */
+  fallback: string;
 }

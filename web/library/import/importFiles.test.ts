@@ -162,6 +162,16 @@ describe("importFiles", () => {
     expect(h.books.map((b) => b.pageCount)).toEqual([3]);
   });
 
+  it("stores the title and author directions a book declares, and none when it declares none", async () => {
+    const declared = { title: "rtl", author: "ltr" } as const;
+    const h = harness({
+      loadDocument: async (_format, bytes) => ({ pages: ["<p>x</p>"], outline: [], title: decode(bytes), author: "A", ...(decode(bytes) === "Declared" ? { direction: declared } : {}) }),
+    });
+    await createImporter(h.deps).importFiles([file("a.md", "Declared"), file("b.md", "Plain")]);
+    expect(h.books.map((b) => [b.title, b.direction])).toEqual([["Declared", declared], ["Plain", undefined]]);
+    expect("direction" in h.books[1]).toBe(false);
+  });
+
   it("ignores a batch started while another runs", async () => {
     let release!: () => void;
     const gate = new Promise<void>((resolve) => (release = resolve));

@@ -53,7 +53,7 @@ export function createImporter(deps: ImportDeps): Importer {
       cover = deps.drawPlaceholderCover(title, format);
     }
     const book = makeBook({ title, hash, size: bytes.length, pageCount: doc.pages.length, cover, format });
-    return { ...book, title, author: doc.author };
+    return { ...book, title, author: doc.author, ...(doc.direction ? { direction: doc.direction } : {}) };
   }
 
   /** Stores the file, then the record; a record that cannot be written takes its file with it. */

@@ -87,6 +87,15 @@ describe("openActiveBook", () => {
     expect(seen.busy).toEqual(["loading", ""]);
   });
 
+  it("hands the reader the page order the book declares", async () => {
+    const book = textBook(3, 1);
+    const declared = async () => ({ pages: ["<p>1</p>", "<p>2</p>", "<p>3</p>"], outline: [], title: "", author: "", pageDirection: "rtl" as const });
+    const { loaded } = await openOnce(opener({ loadDocument: declared }, [book]).open, book);
+    expect(loaded.map((d) => d.pageDirection)).toEqual(["rtl"]);
+    const plain = await openOnce(opener({}, [book]).open, book);
+    expect(plain.loaded.map((d) => "pageDirection" in d)).toEqual([false]);
+  });
+
   it("drops the result of an opening that was superseded and destroys its PDF", async () => {
     let destroyed = 0;
     const doc = { loadingTask: { destroy: async () => void (destroyed += 1) } } as unknown as PdfDocument;

@@ -55,7 +55,7 @@ export function createBookOpener(deps: ImportDeps, whenImportIdle: () => Promise
               progress: { ...current.progress, page: Math.min(current.progress.page, pages) },
             });
           }
-          finish({ bookId: book.id, textPages: doc.pages, outline: doc.outline });
+          finish({ bookId: book.id, textPages: doc.pages, outline: doc.outline, ...(doc.pageDirection ? { pageDirection: doc.pageDirection } : {}) });
           return;
         }
         const pdf = await openPdfWithPassword(

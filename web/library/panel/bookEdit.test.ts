@@ -1,6 +1,6 @@
 // Saving the book dialog: title check, status with its finishing time, and the stored patch.
 import { describe, expect, it } from "vitest";
-import { bookEditPatch, editedTitle, formatSizeMb, statusChange } from "./bookEdit";
+import { bookEditPatch, declaredDirection, editedTitle, formatSizeMb, statusChange } from "./bookEdit";
 
 const now = "2025-06-01T10:00:00.000Z";
 const earlier = "2025-01-01T09:00:00.000Z";
@@ -49,6 +49,27 @@ describe("save patch", () => {
 
   it("a title of blanks saves nothing", () => {
     expect(bookEditPatch({}, { title: "  ", author: "x", tags: [] }, now)).toBeNull();
+  });
+
+  // The book declares its Latin-first title right to left and its author left to right.
+  const declared = { title: "2024 يىلى", author: "Mira", direction: { title: "rtl", author: "ltr" } as const };
+  it.each([
+    ["both texts kept keep both", { title: " 2024 يىلى ", author: "Mira" }, { title: "rtl", author: "ltr" }],
+    ["a retyped title drops its own", { title: "New title", author: "Mira" }, { author: "ltr" }],
+    ["both retyped drop the declaration", { title: "New", author: "Ayşe" }, undefined],
+  ])("declared directions: %s", (_name, texts, direction) => {
+    expect(bookEditPatch(declared, { ...texts, tags: [] }, now)?.direction).toEqual(direction);
+  });
+});
+
+describe("field direction", () => {
+  it.each([
+    ["the declared text takes the declaration", "Varek", "Varek", "rtl", "rtl"],
+    ["a retyped text reads by its letters", "Varek!", "Varek", "rtl", "ltr"],
+    ["no declaration reads by its letters", "كىتاب", "كىتاب", undefined, "rtl"],
+    ["an emptied field follows the interface", "", "Varek", "rtl", undefined],
+  ] as const)("%s", (_name, text, declaredText, declared, dir) => {
+    expect(declaredDirection(text, declaredText, declared)).toBe(dir);
   });
 });
 

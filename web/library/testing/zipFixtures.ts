@@ -19,12 +19,16 @@ export interface PackageParts {
   manifest: string;
   spine: string;
   spineToc?: string;
+  /** Further attributes of the package element, as written (dir="rtl"). */
+  packageAttributes?: string;
+  /** Further attributes of the spine element, as written. */
+  spineAttributes?: string;
 }
 
-export const packageXml = ({ metadata = "", manifest, spine, spineToc }: PackageParts) =>
-  `<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">` +
+export const packageXml = ({ metadata = "", manifest, spine, spineToc, packageAttributes = "", spineAttributes = "" }: PackageParts) =>
+  `<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0"${packageAttributes ? ` ${packageAttributes}` : ""}>` +
   `<metadata xmlns:dc="http://purl.org/dc/elements/1.1/">${metadata}</metadata>` +
-  `<manifest>${manifest}</manifest><spine${spineToc ? ` toc="${spineToc}"` : ""}>${spine}</spine></package>`;
+  `<manifest>${manifest}</manifest><spine${spineToc ? ` toc="${spineToc}"` : ""}${spineAttributes ? ` ${spineAttributes}` : ""}>${spine}</spine></package>`;
 
 export const xhtmlDoc = (body: string, head = "") =>
   `<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml" ` +
@@ -37,6 +41,10 @@ export interface ChapterSpec {
   body: string;
   type?: string;
   linear?: string;
+  /** The id of the item's manifest fallback. */
+  fallback?: string;
+  /** The file as written, instead of an XHTML document around the body. */
+  content?: string;
 }
 
 /** An EPUB 3 book under OEBPS/ with the given chapters, extra manifest items and files. */
@@ -45,13 +53,15 @@ export async function buildEpub(options: {
   metadata?: string;
   extraManifest?: string;
   spineToc?: string;
+  packageAttributes?: string;
+  spineAttributes?: string;
   files?: ZipEntries;
 }): Promise<Uint8Array> {
   const manifest =
     options.chapters
       .map((c) => {
         const type = c.type === undefined ? ` media-type="application/xhtml+xml"` : c.type === "" ? "" : ` media-type="${c.type}"`;
-        return `<item id="${c.id}" href="${c.href}"${type}/>`;
+        return `<item id="${c.id}" href="${c.href}"${type}${c.fallback ? ` fallback="${c.fallback}"` : ""}/>`;
       })
       .join("") + (options.extraManifest ?? "");
   const spine = options.chapters
@@ -60,10 +70,10 @@ export async function buildEpub(options: {
   const entries: ZipEntries = {
     mimetype: "application/epub+zip",
     "META-INF/container.xml": containerXml(),
-    "OEBPS/content.opf": packageXml({ metadata: options.metadata ?? "", manifest, spine, spineToc: options.spineToc }),
+    "OEBPS/content.opf": packageXml({ ...options, metadata: options.metadata ?? "", manifest, spine }),
     ...options.files,
   };
-  for (const c of options.chapters) entries[`OEBPS/${c.href}`] = xhtmlDoc(c.body);
+  for (const c of options.chapters) entries[`OEBPS/${c.href}`] = c.content ?? xhtmlDoc(c.body);
   return zipOf(entries);
 }
 

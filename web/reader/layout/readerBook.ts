@@ -2,12 +2,14 @@
 // every scroll event, so the record is compared field by field without making anything new, and the
 // same object comes back until a drawn field changes: a scroll alone re-renders nothing.
 import { useCallback, useRef } from "react";
-import type { Book } from "../../core/records";
+import type { Book, TextDirection } from "../../core/records";
 import { useAppStore, type AppStore } from "../../core/store";
 
 export interface ReaderBook {
   id: string;
   title: string;
+  /** The direction the book declares for its title, when it declares one. */
+  titleDirection: TextDirection | undefined;
   pageCount: number;
   bookmarks: Book["bookmarks"];
   annotations: Book["annotations"];
@@ -22,6 +24,7 @@ export function sameDrawnFields(drawn: ReaderBook, book: Book): boolean {
   return (
     drawn.id === book.id &&
     drawn.title === book.title &&
+    drawn.titleDirection === book.direction?.title &&
     drawn.pageCount === book.pageCount &&
     drawn.bookmarks === book.bookmarks &&
     drawn.annotations === book.annotations &&
@@ -34,7 +37,7 @@ export function sameDrawnFields(drawn: ReaderBook, book: Book): boolean {
 
 export function drawnFields(book: Book): ReaderBook {
   const { page, zoom, mode, fit } = book.progress;
-  return { id: book.id, title: book.title, pageCount: book.pageCount, bookmarks: book.bookmarks, annotations: book.annotations, page, zoom, mode, fit };
+  return { id: book.id, title: book.title, titleDirection: book.direction?.title, pageCount: book.pageCount, bookmarks: book.bookmarks, annotations: book.annotations, page, zoom, mode, fit };
 }
 
 /** The latest record of the book in the store (or the one given while the store has none). */
