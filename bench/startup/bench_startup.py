@@ -96,6 +96,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--books", type=int, default=1000)
     parser.add_argument("--shots", type=Path)
+    parser.add_argument("--out", type=Path, help="also write the report to this file")
     args = parser.parse_args()
     scratch = Path(tempfile.mkdtemp(prefix="startup-bench-"))
     if args.shots:
@@ -120,14 +121,15 @@ def main():
                 shutil.rmtree(home, ignore_errors=True)
             load.append(load_average())
             print(f"run {run + 1}: " + ", ".join(
-                f"{k} {v[-1]['first_interface']:.0f}/{v[-1]['settled']:.0f} ms" for k, v in kinds.items()),
+                f"{k} {v[-1]['first_interface']:.0f}/{v[-1]['complete']:.0f} ms" for k, v in kinds.items()),
                 file=sys.stderr)
         report = {"runs": args.runs, "books": args.books, "window": size, "load_average": load}
         for kind, results in kinds.items():
             report[kind] = {
                 "mapped_ms": summary([r["mapped"] for r in results]),
                 "first_interface_ms": summary([r["first_interface"] for r in results]),
-                "settled_ms": summary([r["settled"] for r in results]),
+                "listed_ms": summary([r["complete"] for r in results]),
+            "settled_ms": summary([r["settled"] for r in results]),
                 "unsettled_runs": sum(1 for r in results if r["settled_for"] < 2500),
             }
         for kind in ("empty", "library"):
@@ -137,7 +139,10 @@ def main():
             if report[kind]["first_interface_over_floor"]:
                 report[kind]["first_interface_over_floor"] = {
                     k: round(v / 1000, 2) for k, v in report[kind]["first_interface_over_floor"].items()}
-        print(json.dumps(report, indent=2))
+        text = json.dumps(report, indent=2)
+        print(text)
+        if args.out:
+            args.out.write_text(text + "\n")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

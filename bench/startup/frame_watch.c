@@ -1,11 +1,16 @@
 // Starts a program and watches its first top-level window frame by frame on the X server: when it
 // is mapped, when a frame first shows an interface (text or icons, not one colour or a gradient),
-// and when the frames stop changing. Prints one JSON line; times in ms from the program's start.
+// when the frames come within a small difference of the last one (what is shown is complete; a
+// scroll bar fading out or a short animation is not waited for) and when they stop changing at
+// all. Prints one JSON line; times in ms from the program's start.
 //
 //   frame_watch [--settle MS] [--limit MS] [--save-first FILE.ppm] [--save-last FILE.ppm] -- PROGRAM ARGS...
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <errno.h>
 #include <signal.h>
 #include <stdint.h>
@@ -18,6 +23,32 @@
 
 // A frame counts as the interface once this many pixels differ sharply from their right neighbour.
 enum { kEdgeThreshold = 400, kEdgeContrast = 96, kMaxChanges = 4096 };
+// Frames are kept as every fourth pixel of every fourth row; one that differs from the last frame in
+// fewer than one in 300 of those pixels counts as complete.
+enum { kKeepStep = 4, kMaxKept = 512, kCompleteShare = 300 };
+
+typedef struct {
+  int width, height;
+  uint32_t *pixels;
+} KeptFrame;
+
+static KeptFrame keep_frame(XImage *image) {
+  KeptFrame kept = {image->width / kKeepStep, image->height / kKeepStep, NULL};
+  kept.pixels = malloc(sizeof(uint32_t) * (size_t)kept.width * (size_t)kept.height);
+  if (!kept.pixels) return kept;
+  for (int y = 0; y < kept.height; ++y) {
+    const uint32_t *row = (const uint32_t *)(image->data + (size_t)(y * kKeepStep) * image->bytes_per_line);
+    for (int x = 0; x < kept.width; ++x) kept.pixels[(size_t)y * kept.width + x] = row[x * kKeepStep] & 0xffffff;
+  }
+  return kept;
+}
+
+static long kept_difference(const KeptFrame *a, const KeptFrame *b) {
+  if (!a->pixels || !b->pixels || a->width != b->width || a->height != b->height) return -1;
+  long differing = 0;
+  for (size_t i = 0; i < (size_t)a->width * a->height; ++i) differing += a->pixels[i] != b->pixels[i];
+  return differing;
+}
 
 static double now_ms(void) {
   struct timespec t;
@@ -67,6 +98,34 @@ static void save_ppm(XImage *image, const char *path) {
     }
   }
   fclose(out);
+}
+
+// Frames are read through shared memory where the server offers it (a plain read copies megabytes
+// through the socket, which would set the watcher's own pace); otherwise with XGetImage.
+static XShmSegmentInfo shm_segment;
+static XImage *shm_image;
+
+static XImage *grab(Display *display, Window window, int width, int height) {
+  if (!shm_image && XShmQueryExtension(display)) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    shm_image = XShmCreateImage(display, attributes.visual, (unsigned)attributes.depth, ZPixmap, NULL, &shm_segment,
+                                (unsigned)width, (unsigned)height);
+    if (shm_image) {
+      shm_segment.shmid = shmget(IPC_PRIVATE, (size_t)shm_image->bytes_per_line * shm_image->height, IPC_CREAT | 0600);
+      shm_segment.shmaddr = shm_image->data = shmat(shm_segment.shmid, NULL, 0);
+      shm_segment.readOnly = False;
+      XShmAttach(display, &shm_segment);
+      XSync(display, False);
+      shmctl(shm_segment.shmid, IPC_RMID, NULL);  // freed once both sides have let go
+    }
+  }
+  if (shm_image) return XShmGetImage(display, window, shm_image, 0, 0, AllPlanes) ? shm_image : NULL;
+  return XGetImage(display, window, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+}
+
+static void release(XImage *image) {
+  if (image != shm_image) XDestroyImage(image);
 }
 
 static void end_program(pid_t child) {
@@ -120,8 +179,9 @@ int main(int argc, char **argv) {
   Window window = 0;
   double mapped = -1, first_interface = -1, last_change = -1;
   int width = 0, height = 0, frames = 0, changes = 0;
-  double change_at[kMaxChanges];
-  long change_edges[kMaxChanges];
+  static double change_at[kMaxChanges];
+  static long change_edges[kMaxChanges];
+  static KeptFrame kept[kMaxKept];
   uint64_t last_hash = 0;
   int exited = 0;
   while (now_ms() - start < limit) {
@@ -142,7 +202,7 @@ int main(int argc, char **argv) {
       }
       if (!window) { usleep(1000); continue; }
     }
-    XImage *image = XGetImage(display, window, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    XImage *image = grab(display, window, width, height);
     double at = now_ms() - start;
     if (!image) { usleep(2000); continue; }
     ++frames;
@@ -153,6 +213,7 @@ int main(int argc, char **argv) {
       if (changes < kMaxChanges) {
         change_at[changes] = at;
         change_edges[changes] = facts.edges;
+        if (changes < kMaxKept) kept[changes] = keep_frame(image);
         ++changes;
       }
       if (first_interface < 0 && facts.edges >= kEdgeThreshold) {
@@ -162,19 +223,34 @@ int main(int argc, char **argv) {
     }
     if (first_interface >= 0 && at - last_change >= settle) {
       save_ppm(image, save_last);
-      XDestroyImage(image);
+      release(image);
       break;
     }
-    XDestroyImage(image);
+    release(image);
     usleep(2000);
   }
   double end = now_ms() - start;
   if (!exited) end_program(child);
 
-  printf("{\"mapped\": %.1f, \"first_interface\": %.1f, \"settled\": %.1f, \"settled_for\": %.1f, \"exited\": %s, "
-         "\"width\": %d, \"height\": %d, \"frames\": %d, \"changes\": [",
-         mapped, first_interface, last_change, last_change >= 0 ? end - last_change : -1.0, exited ? "true" : "false",
-         width, height, frames);
+  // Complete: the earliest change from which every later frame is within the small difference.
+  double complete = -1;
+  int last = changes < kMaxKept ? changes - 1 : kMaxKept - 1;
+  if (last >= 0 && changes <= kMaxKept) {
+    long allowed = (long)kept[last].width * kept[last].height / kCompleteShare;
+    int earliest = last;
+    for (int c = last; c >= 0; --c) {
+      long d = kept_difference(&kept[c], &kept[last]);
+      if (d < 0 || d >= allowed || change_edges[c] < kEdgeThreshold) break;
+      earliest = c;
+    }
+    complete = change_at[earliest];
+  }
+  for (int c = 0; c <= last; ++c) free(kept[c].pixels);
+
+  printf("{\"mapped\": %.1f, \"first_interface\": %.1f, \"complete\": %.1f, \"settled\": %.1f, \"settled_for\": %.1f, "
+         "\"exited\": %s, \"width\": %d, \"height\": %d, \"frames\": %d, \"changes\": [",
+         mapped, first_interface, complete, last_change, last_change >= 0 ? end - last_change : -1.0,
+         exited ? "true" : "false", width, height, frames);
   for (int c = 0; c < changes; ++c) printf("%s[%.1f, %ld]", c ? ", " : "", change_at[c], change_edges[c]);
   printf("]}\n");
   XCloseDisplay(display);
