@@ -20,8 +20,18 @@ import { designsSlot } from "../designer/designsSlot";
 import { lazySlot } from "./lazySlot";
 import { traySlot } from "./tray/traySlot";
 
-// The import pipeline holds the PDF engine: it loads with the first import or book opening.
-const importPipeline = () => import("../library/import").then((module) => module.importSlot);
+// The import pipeline holds the PDF engine: it loads with the first import or book opening. Every
+// caller waits on the one promise, so calls reach the pipeline in the order they were made (a drop
+// made during an import still finds that import running).
+let pipeline: Promise<ImportSlot> | undefined;
+const importPipeline = () =>
+  (pipeline ??= import("../library/import").then(
+    (module) => module.importSlot,
+    (error: unknown) => {
+      pipeline = undefined;
+      throw error;
+    },
+  ));
 const importSlot: ImportSlot = {
   acceptedFileTypes,
   importFiles: async (files) => (await importPipeline()).importFiles(files),
