@@ -90,6 +90,27 @@ describe("initialize", () => {
     expect(gone.state().activeId).toBeNull();
   });
 
+  it.each([
+    ["answers", false],
+    ["a failure", true],
+  ])("reads at once and applies the %s only once the awaited step has settled", async (_name, fails) => {
+    const a = book("a");
+    const t = setup((s) => s.seed("books", a.id, a));
+    if (fails) t.storage.failWhen((c) => c.op === "all" && c.collection === "books");
+    let settle = () => {};
+    const until = new Promise<void>((resolve) => (settle = resolve));
+    let outcome = "pending";
+    void t.state().initialize(until).then(() => (outcome = "loaded"), () => (outcome = "failed"));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(t.storage.calls.filter((c) => c.op === "all").map((c) => c.collection)).toEqual(["books", "snapshots"]);
+    expect(outcome).toBe("pending");
+    expect(t.state().ready).toBe(false);
+    settle();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(outcome).toBe(fails ? "failed" : "loaded");
+    expect(t.state().books).toEqual(fails ? [] : [a]);
+  });
+
   it("fails without changing the store when any request fails", async () => {
     const t = setup((s) => s.seed("books", book("a").id, book("a")));
     t.storage.failWhen((c) => c.op === "get" && c.id === "words");

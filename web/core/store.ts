@@ -46,7 +46,8 @@ export type BookPatch = Partial<Omit<Book, "id">>;
 
 export interface AppActions {
   /** Loads everything; rejects (leaving the store as it was) when any part cannot be read. */
-  initialize(): Promise<void>;
+  /** Reads the stored state at once and applies it once `until` (when given) has settled. */
+  initialize(until?: Promise<unknown>): Promise<void>;
   /** Adds the book once its record is stored; rejects when the write fails. */
   addBook(book: Book): Promise<void>;
   updateBook(id: string, patch: BookPatch): void;
@@ -164,8 +165,8 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
       designs: [],
       words: [],
 
-      async initialize() {
-        const [books, snapshots, preferences, stats, designs, words] = await Promise.all([
+      async initialize(until) {
+        const reads = Promise.all([
           storage.all<Book>("books"),
           storage.all<Snapshot>("snapshots"),
           storage.get<Preferences>("settings", "preferences"),
@@ -173,6 +174,10 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
           storage.get<Design[]>("settings", "designs"),
           storage.get<WordEntry[]>("settings", "words"),
         ]);
+        // The reads go out at once; a rejection waits for `until` like the answers do.
+        reads.catch(ignore);
+        await until;
+        const [books, snapshots, preferences, stats, designs, words] = await reads;
         let localStore: LocalStore | undefined;
         try {
           localStore = local();

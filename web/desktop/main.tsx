@@ -1,50 +1,67 @@
 // The entry script: runs the start-up steps in their order and hands the shell the parts of the
-// interface that exist. Each later panel, dialog or pipeline is added to `slots` here.
+// interface that exist. Each later panel, dialog or pipeline is added to `slots` here. What the
+// first screen shows is here at once; dialogs, the reader and the PDF engine behind them load on
+// first use (lazySlot), so none of their code stands between start and the first paint.
 import "../core/i18n/i18n"; // the three tables and the translator, in Uyghur
 import "../core/store"; // AppStore with its defaults
-import "../library/pdf/engine"; // the PDF engine's worker source
 import { startShell } from "../core/shell/start";
-import type { ShellSlots } from "../core/shell/slots";
-import { CelebrationBanner } from "../habits/achievements/CelebrationBanner";
+import type { ImportSlot, ShellSlots } from "../core/shell/slots";
 import { watchAchievements } from "../habits/achievements/watchAchievements";
 import { playChime } from "../habits/chime";
 import { habitsSlot } from "../habits/habitsSlot";
 import { showSystemNotification } from "../habits/notifications";
 import { remindersSlot } from "../habits/reminders";
-import { StatisticsDialog } from "../habits/statistics/StatisticsDialog";
-import { FocusTimer } from "../habits/timer/FocusTimer";
-import { AddWordDialog } from "../habits/words/AddWordDialog";
-import { WordBookDialog } from "../habits/words/WordBookDialog";
 import { wordsSlot } from "../habits/words/wordsSlot";
-import { AddShelfDialog } from "../library/AddShelfDialog";
-import { EditBookDialog } from "../library/EditBookDialog";
-import { importSlot } from "../library/import";
+import { acceptedFileTypes } from "../library/import/detectFormat";
 import { LibraryPanel } from "../library/LibraryPanel";
 import { PasswordDialog } from "../library/PasswordDialog";
-import { RemoveBookDialog } from "../library/RemoveBookDialog";
-import { NoteDialog } from "../reader/notes/NoteDialog";
-import { SelectionMenu } from "../reader/selection/SelectionMenu";
-import { SnapshotPreview, snapshotsSlot } from "../reader/snapshots";
 import { shortcutsSlot } from "../reader/keys/shortcutKeys";
-import { ShellReaderView } from "./readerSlot";
-import { DesignAddedDialog, DesignerDialog, DesignsDialog, designsSlot } from "../designer";
-import { AboutDialog } from "./about/AboutDialog";
-import { runBackup, runRestore } from "./backup";
-import { SettingsDialog } from "./settings/SettingsDialog";
-import { UpdatePrompt } from "./updates/UpdatePrompt";
+import { designsSlot } from "../designer/designsSlot";
+import { lazySlot } from "./lazySlot";
 import { traySlot } from "./tray/traySlot";
+
+// The import pipeline holds the PDF engine: it loads with the first import or book opening. Every
+// caller waits on the one promise, so calls reach the pipeline in the order they were made (a drop
+// made during an import still finds that import running).
+let pipeline: Promise<ImportSlot> | undefined;
+const importPipeline = () =>
+  (pipeline ??= import("../library/import").then(
+    (module) => module.importSlot,
+    (error: unknown) => {
+      pipeline = undefined;
+      throw error;
+    },
+  ));
+const importSlot: ImportSlot = {
+  acceptedFileTypes,
+  importFiles: async (files) => (await importPipeline()).importFiles(files),
+  importSample: async () => (await importPipeline()).importSample(),
+  openActiveBook(opening) {
+    let released = false;
+    let release: (() => void) | void;
+    void importPipeline().then((pipeline) => {
+      if (!released) release = pipeline.openActiveBook(opening);
+    });
+    return () => {
+      released = true;
+      release?.();
+    };
+  },
+};
 
 const slots: ShellSlots = {
   import: importSlot,
   PasswordDialog,
   LibraryPanel,
-  EditBookDialog,
-  AddShelfDialog,
-  RemoveBookDialog,
-  ReaderView: ShellReaderView,
+  EditBookDialog: lazySlot(() => import("../library/EditBookDialog").then((m) => m.EditBookDialog)),
+  AddShelfDialog: lazySlot(() => import("../library/AddShelfDialog").then((m) => m.AddShelfDialog)),
+  RemoveBookDialog: lazySlot(() => import("../library/RemoveBookDialog").then((m) => m.RemoveBookDialog)),
+  ReaderView: lazySlot(() => import("./readerSlot").then((m) => m.ShellReaderView)),
   habits: habitsSlot,
-  StatisticsDialog,
-  CelebrationBanner,
+  StatisticsDialog: lazySlot(() => import("../habits/statistics/StatisticsDialog").then((m) => m.StatisticsDialog)),
+  CelebrationBanner: lazySlot(() =>
+    import("../habits/achievements/CelebrationBanner").then((m) => m.CelebrationBanner),
+  ),
   watchAchievements,
   reminders: remindersSlot,
   announcePhaseEnd(title, text) {
@@ -52,24 +69,26 @@ const slots: ShellSlots = {
     void showSystemNotification(title, text);
   },
   tray: traySlot,
-  FocusTimer,
+  FocusTimer: lazySlot(() => import("../habits/timer/FocusTimer").then((m) => m.FocusTimer)),
   words: wordsSlot,
-  AddWordDialog,
-  WordBookDialog,
+  AddWordDialog: lazySlot(() => import("../habits/words/AddWordDialog").then((m) => m.AddWordDialog)),
+  WordBookDialog: lazySlot(() => import("../habits/words/WordBookDialog").then((m) => m.WordBookDialog)),
   designs: designsSlot,
-  DesignerDialog,
-  DesignsDialog,
-  DesignAddedDialog,
-  SelectionMenu,
-  NoteDialog,
-  AboutDialog,
-  SettingsDialog,
-  runBackup: () => runBackup(),
-  runRestore: (file) => runRestore(file),
-  UpdatePrompt,
-  snapshots: snapshotsSlot,
+  DesignerDialog: lazySlot(() => import("../designer/DesignerDialog").then((m) => m.DesignerDialog)),
+  DesignsDialog: lazySlot(() => import("../designer/DesignsDialog").then((m) => m.DesignsDialog)),
+  DesignAddedDialog: lazySlot(() => import("../designer/DesignAddedDialog").then((m) => m.DesignAddedDialog)),
+  SelectionMenu: lazySlot(() => import("../reader/selection/SelectionMenu").then((m) => m.SelectionMenu)),
+  NoteDialog: lazySlot(() => import("../reader/notes/NoteDialog").then((m) => m.NoteDialog)),
+  AboutDialog: lazySlot(() => import("./about/AboutDialog").then((m) => m.AboutDialog)),
+  SettingsDialog: lazySlot(() => import("./settings/SettingsDialog").then((m) => m.SettingsDialog)),
+  runBackup: async () => (await import("./backup")).runBackup(),
+  runRestore: async (file) => (await import("./backup")).runRestore(file),
+  UpdatePrompt: lazySlot(() => import("./updates/UpdatePrompt").then((m) => m.UpdatePrompt)),
+  snapshots: {
+    render: async (pdf, page, rect, dpi) => (await import("../reader/snapshots")).snapshotsSlot.render(pdf, page, rect, dpi),
+  },
   shortcuts: shortcutsSlot,
-  SnapshotPreview,
+  SnapshotPreview: lazySlot(() => import("../reader/snapshots/SnapshotPreview").then((m) => m.SnapshotPreview)),
 };
 
 startShell(slots);

@@ -123,19 +123,23 @@ describe("close request in the desktop host", () => {
   it.each([
     ["is placed", true],
     ["cannot be placed", false],
-  ])("loads the library only once the close-request hook %s", async (_name, placed) => {
+  ])("reads the library at once and applies it only once the close-request hook %s", async (_name, placed) => {
     listeners.clear();
     let settle: () => void = () => {};
     host.heldHook = new Promise<void>((resolve, reject) => {
       settle = placed ? resolve : () => reject(new Error("no event plugin"));
     });
-    const initialize = vi.fn(async () => {});
+    const initialize = vi.fn(async (_until?: Promise<unknown>) => {});
     useAppStore.setState({ ready: false, initialize });
     render(<App />);
     await act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
-    expect(initialize).not.toHaveBeenCalled();
+    expect(initialize).toHaveBeenCalledTimes(1);
+    let applied = false;
+    void initialize.mock.calls[0][0]?.then(() => (applied = true));
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(applied).toBe(false);
     settle();
-    await waitFor(() => expect(initialize).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(applied).toBe(true));
     expect(listeners.has("varek:close-requested")).toBe(placed);
   });
 

@@ -1,7 +1,7 @@
 // The root component: lays out the window, holds the unstored interface state, runs the
 // application-wide effects in order and mounts the panels and dialogs that the slots supply.
 import { X } from "lucide-react";
-import { useEffect, useRef, useState, type DragEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type DragEvent } from "react";
 import { isDesktopHost } from "../framework";
 import { pendingWrites, useAppStore } from "../store";
 import { AppHeader } from "./AppHeader";
@@ -93,12 +93,13 @@ export function App({ slots = {} }: AppProps) {
     if (files.length > 0) void slotsRef.current.import?.importFiles(files);
   };
 
-  // 1. load
-  useEffect(() => {
+  // 1. load: the reads go out before the first paint; the records apply once the hook is placed
+  useLayoutEffect(() => {
     if (loadStarted.current) return;
     loadStarted.current = true;
-    void closeHook.placed
-      .then(() => useAppStore.getState().initialize())
+    void useAppStore
+      .getState()
+      .initialize(closeHook.placed)
       .catch(() => showToast("storageError", true));
   }, [closeHook]);
 

@@ -72,19 +72,20 @@ function fakePdf(texts: (string | Error)[], asked: number[] = []): SearchablePdf
 describe("searching a PDF", () => {
   const texts = Array.from({ length: 25 }, (_, i) => (i % 6 === 2 ? `page ${i + 1} holds the River` : `page ${i + 1}`));
 
-  it("reports after every tenth page and once more when done, one result per page", async () => {
+  it("reports the first match at once, then after every tenth page and once more when done", async () => {
     const reports: SearchReport[] = [];
     await searchPdf(fakePdf(texts), "river", new AbortController().signal, (report) => reports.push(report));
     expect(reports.map((r) => [r.results.map((x) => x.page), r.done])).toEqual([
+      [[3], false],
       [[3, 9], false],
       [[3, 9, 15], false],
       [[3, 9, 15, 21], true],
     ]);
     // Items are joined with single spaces (items without text count as empty); whitespace is kept.
-    expect(reports[2].results[0].snippet).toBe("page 3 holds the River ");
+    expect(reports[3].results[0].snippet).toBe("page 3 holds the River ");
     expect(reports.every((r) => r.sawText)).toBe(true);
     // Earlier reports are copies, not the list that grows.
-    expect(reports[0].results).not.toBe(reports[2].results);
+    expect(reports[0].results).not.toBe(reports[3].results);
   });
 
   it("stops at once, without a report, when aborted", async () => {
@@ -105,6 +106,7 @@ describe("searching a PDF", () => {
     const reports: SearchReport[] = [];
     await expect(searchPdf(fakePdf(broken), "river", new AbortController().signal, (report) => reports.push(report))).rejects.toThrow("bad page");
     expect(reports.map((r) => [r.results.map((x) => x.page), r.done])).toEqual([
+      [[3], false],
       [[3, 9], false],
       [[3, 9, 15], false],
     ]);

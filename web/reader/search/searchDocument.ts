@@ -56,8 +56,8 @@ function yieldToEventLoop(): Promise<void> {
 }
 
 /**
- * Searches every page of a PDF, reporting a copy of the results after every tenth page and once
- * more when done. Returns without reporting once aborted. A page whose text cannot be read ends the
+ * Searches every page of a PDF, reporting a copy of the results as soon as the first match is found,
+ * after every tenth page and once more when done. Returns without reporting once aborted. A page whose text cannot be read ends the
  * search with its error, after a last report of everything found up to that page.
  */
 export async function searchPdf(pdf: SearchablePdf, query: string, signal: AbortSignal, report: (progress: SearchReport) => void): Promise<void> {
@@ -91,7 +91,9 @@ export async function searchPdf(pdf: SearchablePdf, query: string, signal: Abort
     if (!sawText && text.trim() !== "") sawText = true;
     const snippet = firstMatchSnippet(text, foldText(text), needle);
     if (snippet !== null) results.push({ page, snippet });
-    if (page % reportEvery === 0) {
+    // The first match is shown the moment it is found; later ones wait for the next tenth page.
+    const firstMatch = snippet !== null && results.length === 1;
+    if (firstMatch || page % reportEvery === 0) {
       report({ results: results.slice(), done: false, sawText });
       await yieldToEventLoop();
     }
