@@ -1,7 +1,8 @@
-# Lists what the accessibility tree shows of one program's windows, as JSON lines: role, name,
-# window title and screen box of every named element on the screen. Runs under Debian's own
-# interpreter, where PyGObject and the AT-SPI bindings are installed:
-#   /usr/bin/python3 atspi_tree.py PROGRAM [WINDOW-TITLE]
+# Lists what the accessibility tree shows of one process's windows, as JSON lines: role, name,
+# window title and screen box of every named element on the screen. Other programs are not asked
+# anything (one that is ending could hold each question for the bus's time-out). Runs under
+# Debian's own interpreter, where PyGObject and the AT-SPI bindings are installed:
+#   /usr/bin/python3 atspi_tree.py PID [WINDOW-TITLE]
 import json
 import sys
 
@@ -27,13 +28,13 @@ def walk(node, window, out, depth=0):
 
 
 def main():
-    program = sys.argv[1]
+    pid = int(sys.argv[1])
     only = sys.argv[2] if len(sys.argv) > 2 else None
     desktop = Atspi.get_desktop(0)
     out = []
     for index in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(index)
-        if app is None or app.get_name() != program:
+        if app is None or app.get_process_id() != pid:
             continue
         for w in range(app.get_child_count()):
             window = app.get_child_at_index(w)

@@ -17,6 +17,8 @@ from pdf_files import make_pdf
 NOTE = "A note written in the host"
 NOTES_PANEL = "خاتىرە ۋە بەلگىلەر"
 TEXT_COPIED = "تېكىست كۆچۈرۈلدى"
+# The save dialog is titled with the action chosen.
+EXPORT_TITLE = "خاتىرىلەرنى چىقىرىش"
 
 # Selects the first line of page 1's text layer and lets go of the mouse there, as a drag would.
 SELECT_LINE = """
@@ -64,12 +66,12 @@ class NotesInTheHost(fixtures.WebHostTestCase):
         written there is complete."""
         self.script_click(f'.notes-export button[data-export="{kind}"]')
         deadline = time.time() + 30
-        while not x11.window_ids("Save"):
+        while not x11.window_ids(EXPORT_TITLE):
             self.assertLess(time.time(), deadline, "the save dialog did not open")
             time.sleep(0.1)
         # The dialog maps its name field a moment after its window appears.
         time.sleep(0.5)
-        self.assertTrue(x11.type_into("Save", path))
+        self.assertTrue(x11.type_into(EXPORT_TITLE, path))
         data = b""
         while not complete(data):
             self.assertLess(time.time(), deadline, f"{path} holds {data[:80]!r}")
