@@ -273,11 +273,15 @@ describe("an update that could not start and was rolled back", () => {
     expect(state.failedVersion).toBe(status === "error" ? note : null);
   });
 
-  it("names the version in the failure text, until the next check", async () => {
+  it("names the version in the failure text, through silent checks, until the user checks again", async () => {
     const t = (key: TextKey, values?: TranslationValues) => translator.tIn("en", key, values);
     const store = makeStore();
     host.failedUpdate = "1.2.0";
+    host.offer = { version: "1.2.0" };
     await store.getState().loadFailedUpdate();
+    expect(await store.getState().check(true)).toBe(false);
+    expect(host.names()).not.toContain("plugin:updater|check");
+    expect(store.getState()).toMatchObject({ status: "error", failedVersion: "1.2.0", dialog: true, update: null });
     expect(failureText(t, store.getState())).toBe(
       "Version 1.2.0 could not start, so the update was undone and the previous version was put back.",
     );

@@ -129,6 +129,9 @@ export function createUpdateStore(given: Partial<UpdateStoreDeps> = {}): UseBoun
     check(silent = false) {
       if (pendingUpdateCheck) return pendingUpdateCheck;
       if (busy(get().status)) return Promise.resolve(false);
+      // The news of a rolled-back update stays until the user checks again; silently offering the
+      // version that could not start would replace it.
+      if (silent && get().failedVersion) return Promise.resolve(false);
       const previous = get().update;
       const dismissedBefore = dismissCount;
       set({ status: "checking", restartFailed: false, failedVersion: null });
