@@ -75,18 +75,6 @@ def artefact_dir():
     return path
 
 
-SYSTEM_PYTHON = shutil.which("python3", path="/usr/bin:/bin") or "python3"
-
-
-def accessible(program, title=None):
-    """The named, showing elements of the program's windows (or of the window with this title), as
-    the accessibility tree shows them."""
-    import json
-    args = [SYSTEM_PYTHON, os.path.join(HERE, "atspi_tree.py"), program] + ([title] if title else [])
-    run = subprocess.run(args, capture_output=True, text=True, timeout=60)
-    return [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
-
-
 class WebHostTestCase(HostTestCase):
     """The real executable showing the packed interface, with restarts on the same data folder."""
 

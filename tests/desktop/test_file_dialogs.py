@@ -15,6 +15,7 @@ import fixtures
 from pdf_files import make_pdf
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SYSTEM_PYTHON = shutil.which("python3", path="/usr/bin:/bin") or "python3"
 PROGRAM = "varek-reader"
 BOOK_NAME = "Harbour Lights.pdf"
 OLD_BACKUP = "old-backup.json"
@@ -22,7 +23,9 @@ OLD_BACKUP = "old-backup.json"
 
 def accessible(title=None):
     """The named, showing elements of the program's windows (or of the window with this title)."""
-    return fixtures.accessible(PROGRAM, title)
+    args = [SYSTEM_PYTHON, os.path.join(HERE, "atspi_tree.py"), PROGRAM] + ([title] if title else [])
+    run = subprocess.run(args, capture_output=True, text=True, timeout=60)
+    return [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
 
 
 def wait_until(probe, timeout, what):
