@@ -117,8 +117,9 @@ const ManifestData manifests[] = {
       "allow-delete-channel", "allow-create-channel", "allow-permission-state"}},
     {"process", {"exit", "restart"}, {"allow-exit", "allow-restart"}},
     {"updater",
-     {"check", "download", "download-and-install", "install"},
-     {"allow-check", "allow-download", "allow-install", "allow-download-and-install"}},
+     {"check", "download", "download-and-install", "install", "take-failed-update"},
+     {"allow-check", "allow-download", "allow-install", "allow-download-and-install",
+      "allow-take-failed-update"}},
 };
 
 // The command a tail names: dashes become underscores. The dialog's "ask" and "confirm" are two

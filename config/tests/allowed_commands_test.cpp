@@ -50,7 +50,7 @@ const std::map<std::string, std::vector<std::string>> expected_commands = {
     {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
               "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click",
               "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
-    {"updater", {"check", "download", "download_and_install", "install"}},
+    {"updater", {"check", "download", "download_and_install", "install", "take_failed_update"}},
     {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position",
                  "webview_size"}},
     {"window", {"activity_name", "available_monitors", "current_monitor", "cursor_position",
@@ -67,7 +67,7 @@ TEST(AllowedCommands, TableHoldsExactlyTheGrantedKeys) {
   std::set<std::string> expected;
   for (const auto& [plugin, commands] : expected_commands)
     for (const auto& command : commands) expected.insert("plugin:" + plugin + "|" + command);
-  ASSERT_EQ(expected.size(), 124u);
+  ASSERT_EQ(expected.size(), 125u);
   std::set<std::string> actual;
   for (const auto& [key, grants] : table()) actual.insert(key);
   EXPECT_EQ(actual, expected);
@@ -77,7 +77,7 @@ TEST(AllowedCommands, CountsPerPlugin) {
   const std::map<std::string, std::size_t> counts = {
       {"app", 9},   {"autostart", 3}, {"dialog", 1},     {"event", 4},    {"image", 5},
       {"menu", 22}, {"notification", 17}, {"path", 8},   {"process", 1},  {"resources", 1},
-      {"tray", 12}, {"updater", 4},   {"webview", 4},    {"window", 33},
+      {"tray", 12}, {"updater", 5},   {"webview", 4},    {"window", 33},
   };
   std::map<std::string, std::size_t> actual;
   for (const auto& [key, grants] : table()) {
@@ -116,6 +116,8 @@ TEST(AllowedCommands, Decisions) {
       {"restart", "main", own, "plugin:process|restart", true},
       {"exit", "main", own, "plugin:process|exit", false},
       {"download and install in one call", "main", own, "plugin:updater|download_and_install", true},
+      {"the failed update's note", "main", own, "plugin:updater|take_failed_update", true},
+      {"the failed update's note from another window", "settings", own, "plugin:updater|take_failed_update", false},
       {"default window icon", "main", own, "plugin:app|default_window_icon", true},
       {"app-wide hide is not granted", "main", own, "plugin:app|app_hide", false},
       {"unknown plugin", "main", own, "plugin:shell|open", false},

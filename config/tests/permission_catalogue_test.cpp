@@ -22,7 +22,7 @@ TEST(PermissionCatalogue, ManifestSizes) {
       {"core:event", 8, 4},    {"core:image", 10, 5},   {"core:menu", 44, 22},
       {"core:path", 16, 8},    {"core:resources", 2, 1}, {"core:tray", 24, 12},
       {"core:webview", 36, 4}, {"core:window", 158, 28}, {"dialog", 10, 3},
-      {"notification", 34, 17}, {"process", 4, 2},      {"updater", 8, 4},
+      {"notification", 34, 17}, {"process", 4, 2},      {"updater", 10, 5},
   };
   ASSERT_EQ(catalogue().size(), std::size(cases));
   std::size_t entries = 0, members = 0;
@@ -38,8 +38,8 @@ TEST(PermissionCatalogue, ManifestSizes) {
     entries += manifest->second.entries.size();
     members += manifest->second.default_set.members.size();
   }
-  EXPECT_EQ(entries, 392u);
-  EXPECT_EQ(members, 130u);
+  EXPECT_EQ(entries, 394u);
+  EXPECT_EQ(members, 131u);
 }
 
 // Every allow-t has its deny-t; each entry names exactly one command, which is the tail with
@@ -140,7 +140,8 @@ TEST(PermissionCatalogue, DefaultSetsInStoredOrder) {
         "allow-check-permissions", "allow-show", "allow-batch", "allow-list-channels",
         "allow-delete-channel", "allow-create-channel", "allow-permission-state"}},
       {"process", {"allow-exit", "allow-restart"}},
-      {"updater", {"allow-check", "allow-download", "allow-install", "allow-download-and-install"}},
+      {"updater", {"allow-check", "allow-download", "allow-install", "allow-download-and-install",
+                   "allow-take-failed-update"}},
   };
   ASSERT_EQ(std::size(cases), catalogue().size());
   for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "main_loop.h"
 #include "varek/framework/app.h"
 #include "varek/framework/restart.h"
+#include "varek/framework/update_install.h"
 
 namespace varek::framework {
 namespace {
@@ -30,7 +31,7 @@ public:
     if (!arguments.empty()) arguments.erase(arguments.begin());
     std::erase(arguments, std::string("--minimized"));
     PendingRestart restart{*program, std::move(arguments), installed_update(), {}};
-    if (auto folder = app.app_data_dir()) restart.failure_note = *folder / "updates" / "failed-update";
+    if (auto folder = app.app_data_dir()) restart.failure_note = failed_update_note(*folder);
     ask_for_restart(std::move(restart));
     responder->resolve(nullptr);
     post_to_main_loop([] { gtk_main_quit(); });

@@ -267,4 +267,38 @@ Result<void> install_executable(const std::filesystem::path& package, const std:
   return {};
 }
 
+std::filesystem::path failed_update_note(const std::filesystem::path& data_dir) {
+  return data_dir / "updates" / "failed-update";
+}
+
+std::optional<std::string> take_failed_update(const std::filesystem::path& data_dir) {
+  constexpr std::size_t kNoteCap = 256;
+  constexpr std::size_t kVersionCap = 64;
+  auto note = failed_update_note(data_dir);
+  // Not followed, and never waited on: only a plain file written by the restart is read.
+  FileDescriptor file(::open(note.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  bool found = file.get() >= 0 || errno != ENOENT;
+  std::string text;
+  struct stat info {};
+  if (file.get() >= 0 && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[kNoteCap];
+    ssize_t n = 0;
+    do {
+      n = ::read(file.get(), buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) text.assign(buffer, static_cast<std::size_t>(n));
+  }
+  if (found) ::unlink(note.c_str());
+  auto begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return std::nullopt;
+  text = text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+  if (text.size() > kVersionCap) return std::nullopt;
+  for (char c : text) {
+    bool usable = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+                  c == '-' || c == '+';
+    if (!usable) return std::nullopt;
+  }
+  return text;
+}
+
 }  // namespace varek::framework

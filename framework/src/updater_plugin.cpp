@@ -1,8 +1,9 @@
 // The updater plugin: "check" fetches the manifest and offers a newer version as a resource,
 // "download" streams its package into the private update folder and verifies it, "install" puts it
-// in place of the running executable. Network and file work runs on worker threads; answers and
-// progress events are posted back to the window thread. The application handle and the responder
-// travel with the answer, so that neither is released off the window thread.
+// in place of the running executable, and "take_failed_update" answers, once, the version whose
+// start failed and was rolled back (or null). Network and file work runs on worker threads; answers
+// and progress events are posted back to the window thread. The application handle and the
+// responder travel with the answer, so that neither is released off the window thread.
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -231,6 +232,7 @@ public:
     if (command == "download") return download(app, label, call, std::move(responder), false), true;
     if (command == "install") return install(app, call, std::move(responder)), true;
     if (command == "download_and_install") return download(app, label, call, std::move(responder), true), true;
+    if (command == "take_failed_update") return take_failed(app, *responder), true;
     return false;
   }
 
@@ -354,6 +356,14 @@ private:
         responder->resolve(nullptr);
       });
     }).detach();
+  }
+
+  void take_failed(const AppHandle& app, Responder& responder) {
+    auto data_dir = app.app_data_dir();
+    if (!data_dir) return responder.reject(data_dir.error_text());
+    auto version = take_failed_update(*data_dir);
+    if (!version) return responder.resolve(nullptr);
+    responder.resolve(*version);
   }
 
   bool downloading() const { return active_downloads_ > 0; }

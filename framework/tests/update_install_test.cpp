@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace varek::framework {
@@ -132,6 +134,39 @@ TEST(UpdateInstall, DownloadFolderIsPrivate) {
     ::close(file->fd);
     EXPECT_EQ(fs::status(file->path).permissions() & fs::perms::all, fs::perms(0600));
   }
+}
+
+// The note a rolled-back update leaves is read once: it is gone afterwards, whatever it held, and
+// only a plain file's text that looks like a version is answered.
+TEST(UpdateInstall, FailedUpdateNoteIsTakenOnce) {
+  struct Case { const char* name; std::function<void(const fs::path& note)> make; std::optional<std::string> version; };
+  const Case cases[] = {
+      {"no note", [](const fs::path&) {}, std::nullopt},
+      {"the note as the restart writes it", [](const fs::path& note) { write_file(note, "1.2.0\n", fs::perms(0644)); }, "1.2.0"},
+      {"white space around", [](const fs::path& note) { write_file(note, " \t1.3.0-beta.1+7 \r\n", fs::perms(0644)); }, "1.3.0-beta.1+7"},
+      {"an empty note", [](const fs::path& note) { write_file(note, "", fs::perms(0644)); }, std::nullopt},
+      {"text that is no version", [](const fs::path& note) { write_file(note, "<b>1.2</b>\n", fs::perms(0644)); }, std::nullopt},
+      {"an overlong note", [](const fs::path& note) { write_file(note, std::string(300, '1'), fs::perms(0644)); }, std::nullopt},
+      {"a symbolic link is not followed", [](const fs::path& note) {
+         write_file(note.parent_path() / "elsewhere", "1.2.0\n", fs::perms(0644));
+         fs::create_symlink(note.parent_path() / "elsewhere", note);
+       }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder data;
+    fs::path note = failed_update_note(data.path());
+    EXPECT_EQ(note, data.path() / "updates" / "failed-update");
+    fs::create_directory(data.path() / "updates");
+    c.make(note);
+    EXPECT_EQ(take_failed_update(data.path()), c.version);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(note)));
+    EXPECT_EQ(take_failed_update(data.path()), std::nullopt);
+  }
+  // The data folder without its update folder, as before any update.
+  TempFolder bare;
+  EXPECT_EQ(take_failed_update(bare.path()), std::nullopt);
+  EXPECT_TRUE(fs::is_empty(bare.path()));
 }
 
 }  // namespace

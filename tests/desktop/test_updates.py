@@ -394,8 +394,14 @@ class UpdateThatDiesAtStartIsRolledBack(UpdateTestCase):
         try:
             version = subprocess.run([self.executable, "--version"], capture_output=True, text=True, timeout=30)
             self.assertEqual(version.stdout.strip(), "1.0.0")
-            with open(os.path.join(self.update_folder(), "failed-update")) as f:
-                self.assertEqual(f.read().strip(), "1.2.0")
+            self.assertTrue(tray_desktop.process_alive(again))
+            # Its page takes the note the rollback left, once, as it starts; the update store then shows
+            # the version that could not start in the update dialog.
+            note = os.path.join(self.update_folder(), "failed-update")
+            deadline = time.time() + 90
+            while os.path.exists(note) and time.time() < deadline:
+                time.sleep(0.1)
+            self.assertFalse(os.path.exists(note), "the page put back took the failed update's note")
             self.assertTrue(tray_desktop.process_alive(again))
         finally:
             os.kill(again, 15)

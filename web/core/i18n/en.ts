@@ -407,6 +407,7 @@ export const en = {
   updateInstalled: "Update complete. Varek will reopen.",
   importingCount: "Adding book {{current}} of {{total}}…",
   updateRestartFailed: "The update is installed, but Varek could not restart. Start it again to finish.",
+  updateRolledBack: "Version {{version}} could not start, so the update was undone and the previous version was put back.",
 };
 
 /** Every key of the interface texts. */

@@ -408,4 +408,5 @@ export const tr: Record<TranslationKey, string> = {
   updateInstalled: "Güncelleme tamamlandı. Varek yeniden açılacak.",
   importingCount: "Kitap ekleniyor: {{current}} / {{total}}…",
   updateRestartFailed: "Güncelleme yüklendi ancak Varek yeniden başlatılamadı. Bitirmek için yeniden başlatın.",
+  updateRolledBack: "{{version}} sürümü başlatılamadı; güncelleme geri alındı ve önceki sürüm yeniden yüklendi.",
 };

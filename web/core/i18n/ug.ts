@@ -408,4 +408,5 @@ export const ug: Record<TranslationKey, string> = {
   updateInstalled: "يېڭىلاش تاماملاندى. ۋارېك قايتا ئېچىلىدۇ.",
   importingCount: "كىتاب قوشۇلۇۋاتىدۇ: \u2066{{current}} / {{total}}\u2069…",
   updateRestartFailed: "يېڭىلاش ئورنىتىلدى، لېكىن ۋارېك قايتا قوزغالمىدى. تاماملاش ئۈچۈن ئۇنى قايتا قوزغىتىڭ.",
+  updateRolledBack: "{{version}} نەشرى قوزغالمىدى، شۇڭا يېڭىلاش بىكار قىلىنىپ، ئالدىنقى نەشرى ئەسلىگە كەلتۈرۈلدى.",
 };

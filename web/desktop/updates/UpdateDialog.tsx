@@ -3,18 +3,19 @@
 import { ArrowRight, Check, Download, LoaderCircle, ShieldCheck, Sparkles, Zap } from "lucide-react";
 import { Modal } from "../../core/shell/Modal";
 import { useT } from "../../core/shell/translate";
-import { useUpdateStore } from "./updateStore";
+import { failureText, useUpdateStore } from "./updateStore";
 
 export function UpdateDialog() {
   const t = useT();
-  const { status, version, availableVersion, progress, restartFailed, dismiss, install, check } = useUpdateStore();
+  const { status, version, availableVersion, progress, restartFailed, failedVersion, dismiss, install, check } =
+    useUpdateStore();
   const busy = status === "downloading" || status === "installing";
   const failed = status === "error" || status === "unconfigured";
   const installed = status === "installed";
   const busyText = status === "installing" ? t("installingUpdate") : t("downloadingUpdate");
 
   let title = t("updatePromptTitle");
-  if (failed) title = restartFailed ? t("updateRestartFailed") : t("updateFailed");
+  if (failed) title = failureText(t, { restartFailed, failedVersion });
   else if (busy) title = busyText;
   else if (installed) title = t("updateInstalled");
 

@@ -147,6 +147,15 @@ describe("the update dialog", () => {
     expect(host.names()).toContain("plugin:updater|check");
   });
 
+  it("rolled back: names the version that could not start, and Later closes it", async () => {
+    await renderPrompt();
+    act(() => useUpdateStore.setState({ status: "error", failedVersion: "1.2.0", dialog: true }));
+    const heading = within(dialog()).getByRole("heading", { name: /^Version 1\.2\.0 could not start/ });
+    expect(heading.textContent).toContain("the previous version was put back");
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Later" }));
+    expect(useUpdateStore.getState().dialog).toBe(false);
+  });
+
   it("installed: one Close button, which dismisses", async () => {
     const shown = await openAt("installed");
     const buttons = within(shown).getAllByRole("button").map((b) => b.textContent || b.getAttribute("aria-label"));

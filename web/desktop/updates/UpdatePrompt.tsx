@@ -26,6 +26,7 @@ export function startUpdatePrompt(announce: AnnounceUpdate): () => void {
   let gone = false;
   let stopListening: (() => void) | undefined;
   void store.getState().loadVersion();
+  void store.getState().loadFailedUpdate();
   listen(UPDATES_OPEN_EVENT, () => {
     const state = store.getState();
     if (state.update) state.openDialog();

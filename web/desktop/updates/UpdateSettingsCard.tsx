@@ -4,12 +4,13 @@ import { ArrowRight, Check, RefreshCw, Sparkles } from "lucide-react";
 import { useEffect } from "react";
 import { isDesktopHost } from "../../core/framework";
 import { useT } from "../../core/shell/translate";
-import { useUpdateStore, type UpdateStatus } from "./updateStore";
+import { failureText, useUpdateStore, type UpdateStatus } from "./updateStore";
 import "./updates.css";
 
 export function UpdateSettingsCard() {
   const t = useT();
-  const { version, status, availableVersion, update, restartFailed, check, openDialog, loadVersion } = useUpdateStore();
+  const { version, status, availableVersion, update, restartFailed, failedVersion, check, openDialog, loadVersion } =
+    useUpdateStore();
   const locked = status === "checking" || status === "downloading" || status === "installing";
 
   useEffect(() => {
@@ -31,7 +32,7 @@ export function UpdateSettingsCard() {
     ),
     checking: t("checkingUpdates"),
     unconfigured: t("updatesNotConfigured"),
-    error: restartFailed ? t("updateRestartFailed") : t("updateFailed"),
+    error: failureText(t, { restartFailed, failedVersion }),
     downloading: t("downloadingUpdate"),
     installing: t("installingUpdate"),
     installed: t("updateInstalled"),

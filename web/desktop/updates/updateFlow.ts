@@ -1,5 +1,6 @@
-// The update flow's two steps over the framework's plugins: the check (only when the host has an
-// update endpoint) and the download, flush, install and restart of a found update.
+// The update flow's steps over the framework's plugins: the check (only when the host has an
+// update endpoint), the download, flush, install and restart of a found update, and the news of an
+// update that could not start and was rolled back.
 import { invokeCommand } from "../../core/framework";
 import type { DownloadEvent, Update } from "../../core/updater";
 
@@ -21,6 +22,15 @@ export async function checkForUpdate(): Promise<Update | null> {
   if (!(await invokeCommand<boolean>("updater_configured"))) throw new UpdaterNotConfigured();
   const updater = await import("../../core/updater");
   return updater.check({ timeout: CHECK_TIMEOUT_MS });
+}
+
+/**
+ * The version whose start failed after the last update, so that the previous one was put back;
+ * the host answers it once. Null when nothing failed or the host has no update endpoint.
+ */
+export async function takeFailedUpdate(): Promise<string | null> {
+  if (!(await invokeCommand<boolean>("updater_configured"))) return null;
+  return invokeCommand<string | null>("plugin:updater|take_failed_update");
 }
 
 /** The update is installed; only the restart failed. */

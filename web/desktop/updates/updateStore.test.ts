@@ -4,8 +4,9 @@
 // install, and the release of every update object.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DownloadEvent } from "../../core/updater";
+import { translator, type TextKey, type TranslationValues } from "../../core/i18n/i18n";
 import { createFakeUpdateHost, type FakeUpdateHost } from "./testing/fakeUpdateHost";
-import { createUpdateStore, DISMISSED_KEY, isUpdateDismissed, type UpdateStatus } from "./updateStore";
+import { createUpdateStore, DISMISSED_KEY, failureText, isUpdateDismissed, type UpdateStatus } from "./updateStore";
 
 const NOW = Date.UTC(2026, 11, 16, 9, 0, 0);
 
@@ -252,6 +253,65 @@ describe("installing", () => {
     expect(store.getState().status).toBe("installed");
     store.getState().dismiss();
     expect(store.getState().dialog).toBe(false);
+  });
+});
+
+describe("an update that could not start and was rolled back", () => {
+  it.each<{ name: string; note: string | null; configured?: boolean; asked: boolean; status: UpdateStatus; dialog: boolean }>([
+    { name: "is shown in the dialog as the failure", note: "1.2.0", asked: true, status: "error", dialog: true },
+    { name: "without a note leaves the flow idle", note: null, asked: true, status: "idle", dialog: false },
+    { name: "is not asked for without an endpoint", note: "1.2.0", configured: false, asked: false, status: "idle", dialog: false },
+  ])("$name", async ({ note, configured = true, asked, status, dialog }) => {
+    const store = makeStore();
+    host.failedUpdate = note;
+    host.configured = configured;
+    await store.getState().loadFailedUpdate();
+    expect(host.names().includes("plugin:updater|take_failed_update")).toBe(asked);
+    const state = store.getState();
+    expect(state.status).toBe(status);
+    expect(state.dialog).toBe(dialog);
+    expect(state.failedVersion).toBe(status === "error" ? note : null);
+  });
+
+  it("names the version in the failure text, through silent checks, until the user checks again", async () => {
+    const t = (key: TextKey, values?: TranslationValues) => translator.tIn("en", key, values);
+    const store = makeStore();
+    host.failedUpdate = "1.2.0";
+    host.offer = { version: "1.2.0" };
+    await store.getState().loadFailedUpdate();
+    expect(await store.getState().check(true)).toBe(false);
+    expect(host.names()).not.toContain("plugin:updater|check");
+    expect(store.getState()).toMatchObject({ status: "error", failedVersion: "1.2.0", dialog: true, update: null });
+    expect(failureText(t, store.getState())).toBe(
+      "Version 1.2.0 could not start, so the update was undone and the previous version was put back.",
+    );
+    host.offer = { fail: "Could not resolve host" };
+    await store.getState().check(false);
+    expect(store.getState().failedVersion).toBeNull();
+    expect(failureText(t, store.getState())).toBe(
+      "The update could not be completed. Check your connection and try again.",
+    );
+  });
+
+  it("is asked for once, and a failing host changes nothing", async () => {
+    const store = makeStore();
+    host.failures.takeFailedUpdate = "the data folder is unknown";
+    await store.getState().loadFailedUpdate();
+    host.failedUpdate = "1.2.0";
+    await store.getState().loadFailedUpdate();
+    expect(host.names().filter((n) => n === "plugin:updater|take_failed_update")).toHaveLength(1);
+    expect(store.getState().status).toBe("idle");
+  });
+
+  it("does not overwrite a check that already runs", async () => {
+    const store = makeStore();
+    host.offer = { version: "1.3.0" };
+    host.failedUpdate = "1.2.0";
+    const checking = store.getState().check(false);
+    await store.getState().loadFailedUpdate();
+    await checking;
+    expect(store.getState().status).toBe("available");
+    expect(store.getState().failedVersion).toBeNull();
   });
 });
 

@@ -3,11 +3,13 @@
 // stored, in local storage.
 import { create, type StoreApi, type UseBoundStore } from "zustand";
 import { hostVersion } from "../../core/appVersion";
+import type { Translate } from "../../core/shell/translate";
 import { useAppStore } from "../../core/store";
 import {
   checkForUpdate,
   downloadAndInstall,
   RestartFailed,
+  takeFailedUpdate,
   UpdaterNotConfigured,
   type DownloadEvent,
   type Update,
@@ -36,6 +38,8 @@ export interface UpdateState {
   dialog: boolean;
   /** The last install went in but the program could not restart itself. */
   restartFailed: boolean;
+  /** The version that could not start after the last update, which was rolled back. */
+  failedVersion: string | null;
 }
 
 export interface UpdateActions {
@@ -46,6 +50,8 @@ export interface UpdateActions {
   install(): Promise<void>;
   /** Reads the running version from the host once. */
   loadVersion(): Promise<void>;
+  /** Asks the host once whether the last update could not start and was rolled back. */
+  loadFailedUpdate(): Promise<void>;
 }
 
 export type UpdateStore = UpdateState & UpdateActions;
@@ -58,6 +64,7 @@ export interface UpdateStoreDeps {
   downloadAndInstall(update: Update, beforeInstall: () => Promise<void>, onEvent: (event: DownloadEvent) => void): Promise<void>;
   flush(): Promise<void>;
   hostVersion(): Promise<string>;
+  takeFailedUpdate(): Promise<string | null>;
   /** The web view's local storage; may throw when there is none. */
   local(): Pick<Storage, "getItem" | "setItem">;
   now(): number;
@@ -68,6 +75,7 @@ const defaultDeps: UpdateStoreDeps = {
   downloadAndInstall,
   flush: () => useAppStore.getState().flush(),
   hostVersion,
+  takeFailedUpdate,
   local: () => window.localStorage,
   now: () => Date.now(),
 };
@@ -92,6 +100,12 @@ export function isUpdateDismissed(
   }
 }
 
+/** What went wrong, for the "error" status. */
+export function failureText(t: Translate, state: Pick<UpdateState, "restartFailed" | "failedVersion">): string {
+  if (state.failedVersion) return t("updateRolledBack", { version: state.failedVersion });
+  return state.restartFailed ? t("updateRestartFailed") : t("updateFailed");
+}
+
 const busy = (status: UpdateStatus) => status === "downloading" || status === "installing";
 
 export function createUpdateStore(given: Partial<UpdateStoreDeps> = {}): UseBoundStore<StoreApi<UpdateStore>> {
@@ -99,6 +113,7 @@ export function createUpdateStore(given: Partial<UpdateStoreDeps> = {}): UseBoun
   let pendingUpdateCheck: Promise<boolean> | null = null;
   let dismissCount = 0;
   let versionAsked = false;
+  let failureAsked = false;
 
   return create<UpdateStore>()((set, get) => ({
     version: "",
@@ -109,13 +124,17 @@ export function createUpdateStore(given: Partial<UpdateStoreDeps> = {}): UseBoun
     notice: false,
     dialog: false,
     restartFailed: false,
+    failedVersion: null,
 
     check(silent = false) {
       if (pendingUpdateCheck) return pendingUpdateCheck;
       if (busy(get().status)) return Promise.resolve(false);
+      // The news of a rolled-back update stays until the user checks again; silently offering the
+      // version that could not start would replace it.
+      if (silent && get().failedVersion) return Promise.resolve(false);
       const previous = get().update;
       const dismissedBefore = dismissCount;
-      set({ status: "checking", restartFailed: false });
+      set({ status: "checking", restartFailed: false, failedVersion: null });
 
       const running = (async () => {
         try {
@@ -175,7 +194,7 @@ export function createUpdateStore(given: Partial<UpdateStoreDeps> = {}): UseBoun
     async install() {
       const { update, status } = get();
       if (!update || status === "checking" || busy(status)) return;
-      set({ status: "downloading", dialog: true, notice: false, progress: null, restartFailed: false });
+      set({ status: "downloading", dialog: true, notice: false, progress: null, restartFailed: false, failedVersion: null });
       let received = 0;
       let total: number | undefined;
       try {
@@ -212,6 +231,20 @@ export function createUpdateStore(given: Partial<UpdateStoreDeps> = {}): UseBoun
       } catch {
         versionAsked = false;
       }
+    },
+
+    async loadFailedUpdate() {
+      if (failureAsked) return;
+      failureAsked = true;
+      let version: string | null;
+      try {
+        version = await deps.takeFailedUpdate();
+      } catch {
+        return;
+      }
+      // The host forgets it once answered, so the user is told now, in the dialog they last saw.
+      if (!version || get().status !== "idle") return;
+      set({ status: "error", failedVersion: version, restartFailed: false, dialog: true, notice: false });
     },
   }));
 }

@@ -1,5 +1,5 @@
 // What the page in window "main" may call: the grant of the main window's capability, the table it
-// resolves to (124 plugin commands) and the access checker the framework asks on every call.
+// resolves to (125 plugin commands) and the access checker the framework asks on every call.
 #pragma once
 
 #include <functional>

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "varek/framework/result.h"
 
@@ -43,5 +45,13 @@ Result<void> check_program_version(const std::filesystem::path& program, const s
 // copy over the target; the copy must prove it runs (check.runs) before the target is touched.
 Result<void> install_executable(const std::filesystem::path& package, const std::filesystem::path& target,
                                 const PackageCheck& check);
+
+// The note a rolled-back update leaves for the program put back: "<data folder>/updates/failed-update",
+// holding the version that could not start.
+std::filesystem::path failed_update_note(const std::filesystem::path& data_dir);
+
+// The version the note names, read once: the note is removed whatever it holds. None without a
+// note, or when it is not a plain file or holds no usable version.
+std::optional<std::string> take_failed_update(const std::filesystem::path& data_dir);
 
 }  // namespace varek::framework

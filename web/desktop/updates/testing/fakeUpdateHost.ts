@@ -1,6 +1,6 @@
 // Test double of the host's side of the update flow: the updater flag, the updater plugin (check,
-// download with its progress events, install), resources close, process restart and the app
-// version, with the events the page listens to.
+// download with its progress events, install, the failed-update note), resources close, process
+// restart and the app version, with the events the page listens to.
 import type { HostBridge } from "../../../core/framework";
 import type { DownloadEvent } from "../../../core/updater";
 
@@ -13,10 +13,12 @@ export interface FakeUpdateHost extends HostBridge {
   /** What a download sends before it answers. */
   downloadEvents: DownloadEvent[];
   /** Rejection texts of the next step of that name. */
-  failures: Partial<Record<"download" | "install" | "restart" | "close", string>>;
+  failures: Partial<Record<"download" | "install" | "restart" | "close" | "takeFailedUpdate", string>>;
   /** Holds the next download's answer until released. */
   holdDownload: boolean;
   releaseDownload(): void;
+  /** The version the host's failed-update note holds; answered once. */
+  failedUpdate: string | null;
   /** Resource ids released through resources close. */
   closed: number[];
   /** Sends a host event to the page's listeners. */
@@ -42,6 +44,7 @@ export function createFakeUpdateHost(): FakeUpdateHost {
       release?.();
       release = null;
     },
+    failedUpdate: null,
     closed: [],
     emit(event, payload = null) {
       for (const handler of listeners.get(event) ?? []) handler(payload);
@@ -88,6 +91,12 @@ export function createFakeUpdateHost(): FakeUpdateHost {
           fail("close");
           host.closed.push(Number(args.rid));
           return null;
+        case "plugin:updater|take_failed_update": {
+          fail("takeFailedUpdate");
+          const version = host.failedUpdate;
+          host.failedUpdate = null;
+          return version;
+        }
         case "plugin:process|restart":
           fail("restart");
           return null;
