@@ -15,8 +15,8 @@ afterEach(async () => {
 });
 
 describe("tables", () => {
-  it("hold the 402 keys of the interface", () => {
-    expect(enKeys).toHaveLength(402);
+  it("hold the 403 keys of the interface", () => {
+    expect(enKeys).toHaveLength(403);
   });
 
   it.each(languages)("%s has exactly the English keys, each a non-empty text", (language) => {

@@ -3,7 +3,7 @@
 // everything else into a small JSON text in which each of them is a placeholder, and JSON.parse
 // reads that. The result is the value JSON.parse would give for the whole file, with each book's
 // file left in the chosen file until it is restored.
-import { base64Form, decodeInPieces, headChars, isBase64Code, stringFileText, type BackupFileText } from "./fileText";
+import { base64Form, decodedPieces, decodeInPieces, headChars, isBase64Code, stringFileText, type BackupFileText } from "./fileText";
 import type { FileTextOf } from "./validateBackup";
 
 export interface ReadBackup {
@@ -183,14 +183,15 @@ async function pieceBytes(file: Blob, start: number, end: number): Promise<Uint8
 /** A found Base64 text, read from the file when its bytes are wanted. */
 function sliceFileText(file: Blob, text: FoundText): BackupFileText {
   const length = text.end - text.start;
+  const read = (start: number, end: number) => file.slice(text.start + start, text.start + end).text();
   return {
     length,
     base64Form: !text.broken && base64Form(length, text.firstPad, text.padding),
     padding: text.padding,
     head: (count) => text.head.slice(0, count),
-    bytes: () =>
-      // The text is ASCII, so its bytes read as UTF-8 are its characters.
-      decodeInPieces(length, text.padding, (start, end) => file.slice(text.start + start, text.start + end).text()),
+    // The text is ASCII, so its bytes read as UTF-8 are its characters.
+    bytes: () => decodeInPieces(length, text.padding, read),
+    pieces: () => decodedPieces(length, read),
   };
 }
 
