@@ -89,6 +89,13 @@ Result<Bytes> CommandArgs::bytes(const std::string& key) const {
 
 Result<std::vector<std::string>> CommandArgs::text_list(const std::string& key) const {
   if (call_.bytes_payload) return invalid(key, bytes_payload_reason(call_.name, key));
+  // The bridge reads an array of small integers (the empty one too) straight into bytes.
+  if (auto raw = call_.byte_arguments.find(key); raw != call_.byte_arguments.end()) {
+    const auto& bytes = raw->second;
+    if (bytes.from_json_array && bytes.data.empty()) return std::vector<std::string>();
+    if (!bytes.from_json_array) return invalid(key, "invalid type: byte array, expected a sequence");
+    return invalid(key, "invalid type: integer `" + std::to_string(bytes.data.front()) + "`, expected a string");
+  }
   auto it = call_.args.find(key);
   if (it == call_.args.end()) return missing(key);
   if (!it->is_array()) return invalid(key, "invalid type: " + describe_json_value(*it) + ", expected a sequence");
