@@ -183,7 +183,7 @@ def export_library(session, driver, path):
         if not x11.type_into("Save", path):
             raise RuntimeError("the save dialog could not be typed into")
         answered = time.time()
-        toast = wait_toast(session, 120)
+        toast = wait_toast(session, 900)
         saved = time.time() - answered
     if "error" in toast:
         raise RuntimeError("the export failed: " + session.run("arguments[0](document.querySelector('.toast').innerText)"))
@@ -195,7 +195,7 @@ def restore_library(session, driver, path):
         report_baseline(memory)
         began = time.time()
         session.choose_file("input[type=file][accept='.json,application/json']", path)
-        toast = wait_toast(session, 180)
+        toast = wait_toast(session, 900)
         took = time.time() - began
     if "error" in toast:
         raise RuntimeError("the restore failed: " + session.run("arguments[0](document.querySelector('.toast').innerText)"))
@@ -243,6 +243,7 @@ def main():
             session.close()
             driver.close()
         report["backup_mb"] = round(os.path.getsize(backup) / MB, 1)
+        print(json.dumps(report), file=sys.stderr, flush=True)
         originals = {i: digest(os.path.join(first_home, "org.varek.reader", "books", f"{i}.pdf")) for i in ids}
         floor_books = os.path.join(work, "floor-books")
         shutil.move(os.path.join(first_home, "org.varek.reader", "books"), floor_books)

@@ -92,12 +92,17 @@ class BackupSafety(fixtures.WebHostTestCase):
               const head = new TextEncoder().encode(`%PDF-1.7\\nbook ${String(i).padStart(2, "0")} version ${version}\\n`);
               const data = new Uint8Array(head.length + 256 * size);
               data.set(head);
-              for (let n = 0; n < 256 * size; n++) data[head.length + n] = (i * 37 + version * 11 + (n & 255)) & 255;
+              for (let n = 0; n < 256; n++) data[head.length + n] = (i * 37 + version * 11 + n) & 255;
+              // The 256-byte pattern doubled until the book is full.
+              for (let filled = 256; filled < 256 * size; filled *= 2) {
+                data.copyWithin(head.length + filled, head.length, head.length + Math.min(filled, 256 * size - filled));
+              }
               await window.__VAREK__.invoke("file_put", { id, data, format: "pdf" });
             }
             done(true);
           })().catch((e) => done(String(e)));
         """
+        self.session.call("POST", "/timeouts", {"script": 300_000})
         self.assertIs(self.session.run(script, IDS, BOOK_MB * 4096, version, title, timeout=300), True)
         for i, book_id in enumerate(IDS):
             self.ok("store_put", {"collection": "books", "id": book_id, "value": json.dumps(record(i, book_id, f"{title} {i}"))})

@@ -24,6 +24,10 @@ interface FoundText {
 
 const readPieceBytes = 16 * 1024 * 1024;
 
+// Bytes above 127 decode to characters outside the alphabet whatever the decoder maps them to.
+const asciiDecoder = new TextDecoder("latin1");
+const notBase64 = /[^A-Za-z0-9+/]/;
+
 const QUOTE = 0x22;
 const BACKSLASH = 0x5c;
 const EQUALS = 0x3d;
@@ -118,6 +122,17 @@ class StructureScanner {
     this.inString = null;
   }
 
+  // Skips the run of Base64 alphabet characters from `from` with the engine's own text search
+  // instead of one step per byte; answers where the run ends.
+  private skipBase64Run(piece: Uint8Array, from: number): number {
+    const quote = piece.indexOf(QUOTE, from);
+    const stop = quote === -1 ? piece.length : quote;
+    const run = asciiDecoder.decode(piece.subarray(from, stop)).search(notBase64);
+    const end = run === -1 ? stop : from + run;
+    for (let j = from; this.headCodes.length < headChars && j < end; j += 1) this.headCodes.push(piece[j]);
+    return end;
+  }
+
   // Runs through a file text until its end or the piece's end; answers the next index.
   private scanFileText(piece: Uint8Array, from: number): number {
     if (this.current === null) {
@@ -129,6 +144,7 @@ class StructureScanner {
     const n = piece.length;
     let i = from;
     if (this.pure) {
+      if (text.firstPad === -1) i = this.skipBase64Run(piece, i);
       for (; i < n; i += 1) {
         const c = piece[i];
         if (isBase64Code(c)) {
