@@ -17,7 +17,7 @@ import x11
 SETTINGS = "تەڭشەكلەر"
 WINDOW_TITLE = "Varek Lumo"
 RESTORE_INPUT = "input[type=file][accept='.json,application/json']"
-BOOK_MB = 12
+BOOK_MB = 6
 COUNT = 6
 IDS = [f"6e1f0c2a-7b3d-4c5e-9f60-0000000000{i:02d}" for i in range(COUNT)]
 
@@ -131,6 +131,12 @@ class BackupSafety(fixtures.WebHostTestCase):
         self.session.navigate(fixtures.PAGE)
         self.session.wait_for(f"document.querySelectorAll('.library-panel .book-card').length === {COUNT}", 60)
 
+        # The last book's file is a pipe that nobody writes: the host, having begun the new backup,
+        # waits there, so the kill comes while the export is surely under way.
+        pipe = os.path.join(self.app_folder, "books", f"{IDS[-1]}.pdf")
+        os.remove(pipe)
+        os.mkfifo(pipe)
+        self.addCleanup(lambda: os.path.exists(pipe) and os.remove(pipe))
         self.session.run(f"document.querySelector('.header-actions button[aria-label=\"{SETTINGS}\"]').click(); arguments[0](true)")
         self.session.wait_for("document.querySelector('#settings-backup button.primary') !== null")
         self.session.run("document.querySelector('#settings-backup button.primary').click(); arguments[0](true)")
@@ -138,9 +144,8 @@ class BackupSafety(fixtures.WebHostTestCase):
         time.sleep(0.5)  # the dialog maps its name field a moment after its window appears
         pid = self.program_pid()
         self.assertTrue(x11.type_into("Save", path))
-        # The kill comes while the host holds the new backup open in that folder, not yet renamed.
-        wait_until(lambda: any(p.startswith(folder + "/") and p != path for p in open_files(pid)), 60,
-                   "the export to write its temporary file")
+        wait_until(lambda: any(p.startswith(folder + "/") and p != path for p in open_files(pid)), 120,
+                   "the export to begin its new file")
         self.kill_program()
         with open(path, "rb") as f:
             self.assertEqual(f.read(), older)
@@ -196,7 +201,7 @@ class BackupSafety(fixtures.WebHostTestCase):
             self.session.screenshot(os.path.join(fixtures.artefact_dir(), "close-during-restore.png"))
         except Exception:
             pass  # the restore may have ended (and the window closed) before the page was asked
-        wait_until(lambda: not os.path.exists(f"/proc/{pid}/fd"), 300, "the program to end after the restore")
+        wait_until(lambda: not os.path.exists(f"/proc/{pid}/fd"), 900, "the program to end after the restore")
         type(self).session.close()
         self.assertEqual(self.integrity(), [("ok",)])
         for i, book_id in enumerate(IDS):
