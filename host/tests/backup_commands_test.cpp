@@ -15,6 +15,8 @@ namespace {
 
 using testing::FixedAppPaths;
 using testing::GrantedPaths;
+using testing::names_in;
+using testing::read_text;
 using testing::TempFolder;
 
 constexpr const char* kId = "0b7e5b4a-1c2d-4e3f-8a9b-0c1d2e3f4a5b";
@@ -22,17 +24,6 @@ constexpr const char* kOther = "1b7e5b4a-1c2d-4e3f-8a9b-0c1d2e3f4a5b";
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> names_in(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 Bytes book_of(std::size_t size) {
   Bytes data(size);

@@ -11,19 +11,10 @@ namespace varek::host {
 namespace {
 
 using testing::GrantedPaths;
+using testing::names_in;
+using testing::read_text;
 using testing::TempFolder;
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> names_in(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(ExportFile, OnlyChosenPathsAreWritten) {
   TempFolder folder;
