@@ -15,6 +15,8 @@ import x11
 
 SETTINGS = "تەڭشەكلەر"
 BACKUP_DONE = "زاپاس ھۆججەت چىقىرىلدى"
+# The save dialog is titled with the action chosen.
+BACKUP_TITLE = "كىتابخانىنى زاپاسلاش"
 RESTORE_DONE = "زاپاستىن ئەسلىگە كەلتۈرۈلدى"
 STORAGE_ERROR = "سانلىق مەلۇماتلىرىڭىزنى ساقلىغىلى بولمىدى. ساقلاش بوشلۇقىنى تەكشۈرۈپ قايتا سىناڭ."
 RESTORE_INPUT = "input[type=file][accept='.json,application/json']"
@@ -100,12 +102,12 @@ class BackupInTheHost(fixtures.WebHostTestCase):
         self.session.screenshot(os.path.join(fixtures.artefact_dir(), "settings-dialog.png"))
         self.script_click("#settings-backup button.primary")
         deadline = time.time() + 30
-        while not x11.window_ids("Save"):
+        while not x11.window_ids(BACKUP_TITLE):
             self.assertLess(time.time(), deadline, "the save dialog did not open")
             time.sleep(0.1)
         # The dialog maps its name field a moment after its window appears.
         time.sleep(0.5)
-        self.assertTrue(x11.type_into("Save", path))
+        self.assertTrue(x11.type_into(BACKUP_TITLE, path))
         self.assertEqual(self.toast(), BACKUP_DONE)
         self.dismiss_toast()
 

@@ -2,6 +2,7 @@
 # backup leaves that backup whole and no temporary file; a kill during a restore leaves every book
 # file whole (old or new) and the database passing its integrity check, and the next start shows
 # what the records say; closing the window during a restore waits until the restore is complete.
+# Each case runs its own program on its own data folder.
 import base64
 import json
 import os
@@ -15,6 +16,8 @@ import fixtures
 import x11
 
 SETTINGS = "تەڭشەكلەر"
+# The save dialog is titled with the action chosen.
+BACKUP_TITLE = "كىتابخانىنى زاپاسلاش"
 WINDOW_TITLE = "Varek Lumo"
 RESTORE_INPUT = "input[type=file][accept='.json,application/json']"
 BOOK_MB = 6
@@ -63,7 +66,20 @@ def wait_until(condition, timeout, what):
         time.sleep(0.005)
 
 
-class BackupSafety(fixtures.WebHostTestCase):
+def answer_replace(before):
+    """Presses Return in GTK's "replace the existing file?" question, the one new untitled window of
+    the program since `before` (its default answer is to replace)."""
+    def question():
+        found = [w for w, (name, cls) in x11.top_windows().items()
+                 if w not in before and name is None and cls == "Varek-reader" and x11.viewable(w)]
+        return found[0] if found else None
+    found = []
+    wait_until(lambda: found.append(question()) or found[-1], 30, "the question whether to replace the existing file")
+    time.sleep(0.5)  # like the save dialog, it takes its keys a moment after it is mapped
+    x11.press_return_in(found[-1])
+
+
+class BackupSafetyCase(fixtures.WebHostTestCase):
     def ok(self, name, args):
         answer = self.invoke(name, args)
         self.assertIn("ok", answer, answer)
@@ -118,6 +134,17 @@ class BackupSafety(fixtures.WebHostTestCase):
         finally:
             db.close()
 
+    def restore_file(self, version, title):
+        folder = tempfile.mkdtemp(prefix="varek-restore-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        path = os.path.join(folder, "backup.json")
+        text, books, preferences = backup_document(version, title)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path, books, preferences
+
+
+class KillDuringAnExport(BackupSafetyCase):
     def test_a_kill_during_an_export_keeps_the_older_backup(self):
         folder = tempfile.mkdtemp(prefix="varek-export-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
@@ -140,10 +167,12 @@ class BackupSafety(fixtures.WebHostTestCase):
         self.session.run(f"document.querySelector('.header-actions button[aria-label=\"{SETTINGS}\"]').click(); arguments[0](true)")
         self.session.wait_for("document.querySelector('#settings-backup button.primary') !== null")
         self.session.run("document.querySelector('#settings-backup button.primary').click(); arguments[0](true)")
-        wait_until(lambda: x11.window_ids("Save"), 30, "the save dialog")
+        wait_until(lambda: x11.window_ids(BACKUP_TITLE), 30, "the save dialog")
         time.sleep(0.5)  # the dialog maps its name field a moment after its window appears
         pid = self.program_pid()
-        self.assertTrue(x11.type_into("Save", path))
+        before = set(x11.top_windows())
+        self.assertTrue(x11.type_into(BACKUP_TITLE, path))
+        answer_replace(before)
         wait_until(lambda: any(p.startswith(folder + "/") and p != path for p in open_files(pid)), 120,
                    "the export to begin its new file")
         self.kill_program()
@@ -153,15 +182,8 @@ class BackupSafety(fixtures.WebHostTestCase):
         self.start_again()
         self.assertEqual(os.listdir(folder), ["library.json"])
 
-    def restore_file(self, version, title):
-        folder = tempfile.mkdtemp(prefix="varek-restore-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        path = os.path.join(folder, "backup.json")
-        text, books, preferences = backup_document(version, title)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-        return path, books, preferences
 
+class KillDuringARestore(BackupSafetyCase):
     def test_a_kill_during_a_restore_leaves_whole_books(self):
         self.wait_for_shell()
         self.store_books(1, "Old")
@@ -187,6 +209,8 @@ class BackupSafety(fixtures.WebHostTestCase):
         for title in stored:
             self.assertTrue(any(title in card for card in shown), title)
 
+
+class CloseDuringARestore(BackupSafetyCase):
     def test_closing_during_a_restore_completes_it(self):
         self.wait_for_shell()
         path, books, preferences = self.restore_file(3, "Closed")

@@ -5,6 +5,7 @@
 import { saveBlobAs } from "../../core/files";
 import { invokeCommand } from "../../core/framework";
 import { onDesktopHost } from "../../core/hostPath";
+import { translator } from "../../core/i18n/i18n";
 import type { Book } from "../../core/records";
 import { storageClient, type StorageClient } from "../../core/storageClient";
 import { useAppStore, type AppStore } from "../../core/store";
@@ -89,7 +90,9 @@ export async function buildBackupBlob(
 
 /** The host writes the backup file, reading each book file itself: the books never cross the bridge. */
 export async function writeBackupOnHost(document: BackupDocument, fileName: string): Promise<boolean> {
-  const path = await invokeCommand<string | null>("plugin:dialog|save", { options: { defaultPath: fileName } });
+  // The save dialog is titled with the action that saves.
+  const options = { defaultPath: fileName, title: translator.t("backup") };
+  const path = await invokeCommand<string | null>("plugin:dialog|save", { options });
   if (typeof path !== "string" || path === "") return false;
   await invokeCommand("export_backup", { path, head: document.head, books: document.books.map((book) => book.id), tail: document.tail });
   return true;
