@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 
 #include "varek/host/backup_commands.h"
 #include "varek/host/book_files.h"
@@ -62,6 +64,44 @@ Result<void> file_put_piece(const framework::AppPaths& app, const std::string& i
   }
   if (::close(fd) != 0 && outcome) outcome = file_error("cannot write", pending, last_error());
   return outcome;
+}
+
+Result<Bytes> decode_base64_text(const Bytes& text) {
+  static const auto values = [] {
+    std::array<std::int8_t, 256> table{};
+    table.fill(-1);
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+    return table;
+  }();
+  std::size_t length = text.size();
+  if (length % 4 == 0) {
+    for (int pad = 0; pad < 2 && length > 0 && text[length - 1] == '='; ++pad) --length;
+  }
+  if (length % 4 == 1) return make_error("a Base64 piece has a length no Base64 text has");
+  Bytes out;
+  out.reserve(length / 4 * 3 + 2);
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    std::int8_t value = values[text[i]];
+    if (value < 0) return make_error("a Base64 piece holds a character outside the alphabet");
+    bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      out.push_back(static_cast<std::uint8_t>(bits >> held));
+      bits &= (1U << held) - 1;
+    }
+  }
+  return out;
+}
+
+Result<void> file_put_base64_piece(const framework::AppPaths& app, const std::string& id, std::uint64_t offset,
+                                   const Bytes& text) {
+  auto data = decode_base64_text(text);
+  if (!data) return data.error();
+  return file_put_piece(app, id, offset, *data);
 }
 
 Result<void> file_put_finish(const framework::AppPaths& app, const std::string& id, std::uint64_t size,

@@ -132,6 +132,13 @@ const std::map<std::string, Body, std::less<>>& commands() {
          TAKE(data, args.bytes("data"));
          answer_void(responder, file_put_piece(app, *id, *offset, *data));
        }},
+      {"file_put_base64_piece",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(id, args.text("id"));
+         TAKE(offset, args.count("offset"));
+         TAKE(text, args.bytes("text"));
+         answer_void(responder, file_put_base64_piece(app, *id, *offset, *text));
+       }},
       {"file_put_finish",
        [](const auto& app, const CommandArgs& args, Responder& responder) {
          TAKE(id, args.text("id"));

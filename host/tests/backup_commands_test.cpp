@@ -69,6 +69,42 @@ TEST(ExportBackup, WritesTheDocumentWithEachBookInPlace) {
   EXPECT_EQ(names_in(data.path()), (std::vector<std::string>{"backup.json", "books"})) << "no temporary file remains";
 }
 
+TEST(FilePieces, Base64PiecesDecodeAsTheRestoreCheckedThem) {
+  struct Case { const char* name; std::string text; std::string bytes; std::string error; };
+  const std::string alphabet_error = "a Base64 piece holds a character outside the alphabet";
+  const std::string length_error = "a Base64 piece has a length no Base64 text has";
+  const Case cases[] = {
+      {"a piece of whole groups", "JVBERi0x", "%PDF-1", ""},
+      {"two pads", "JVBERg==", "%PDF", ""},
+      {"one pad", "JVBERi0=", "%PDF-", ""},
+      {"the last piece unpadded", "JVBERi0", "%PDF-", ""},
+      {"unused bits ignored, as atob does", "JVBERh==", "%PDF", ""},
+      {"empty", "", "", ""},
+      {"every character of the alphabet", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/",
+       std::string("\x00\x10\x83\x10\x51\x87\x20\x92\x8b\x30\xd3\x8f\x41\x14\x93\x51\x55\x97\x61\x96\x9b\x71"
+                   "\xd7\x9f\x82\x18\xa3\x92\x59\xa7\xa2\x9a\xab\xb2\xdb\xaf\xc3\x1c\xb3\xd3\x5d\xb7\xe3\x9e\xbb\xf3\xdf\xbf",
+                   48),
+       ""},
+      {"one character over a group", "JVBERi0xL", "", length_error},
+      {"a pad inside", "JV=ERi0x", "", alphabet_error},
+      {"three pads", "JV===", "", length_error},
+      {"a line break", "JVBE\nRi0", "", alphabet_error},
+      {"URL-safe alphabet", "JVBE-_0x", "", alphabet_error},
+      {"a byte above 127", "JVBE\xc3\xa9i0", "", alphabet_error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = decode_base64_text(bytes_of(c.text));
+    if (c.error.empty()) {
+      ASSERT_TRUE(decoded) << decoded.error_text();
+      EXPECT_EQ(*decoded, bytes_of(c.bytes));
+    } else {
+      ASSERT_FALSE(decoded);
+      EXPECT_EQ(decoded.error_text(), c.error);
+    }
+  }
+}
+
 TEST(FilePieces, BookIsReplacedOnlyWhenWholeAndChecked) {
   TempFolder data;
   FixedAppPaths app(data.path());

@@ -96,6 +96,8 @@ TEST(HandleCommand, ArgumentsAreTakenInOrder) {
        "invalid args `offset` for command `file_put_piece`: command file_put_piece missing required key offset"},
       {"negative piece offset", "file_put_piece", R"({"id":"x","offset":-1,"data":[1]})",
        "invalid args `offset` for command `file_put_piece`: invalid value: integer `-1`, expected u64"},
+      {"Base64 piece text as a string", "file_put_base64_piece", R"({"id":"x","offset":0,"text":"QUJD"})",
+       "invalid args `text` for command `file_put_base64_piece`: invalid type: string \"QUJD\", expected a sequence"},
       {"fractional size", "file_put_finish", R"({"id":"x","size":1.5})",
        "invalid args `size` for command `file_put_finish`: invalid type: floating point `1.5`, expected u64"},
       {"finish format of a wrong type", "file_put_finish", R"({"id":"x","size":1,"format":3})",

@@ -129,6 +129,17 @@ export function createFakeHost(): FakeHost {
           pending.set(id, joined);
           return null;
         }
+        case "file_put_base64_piece": {
+          const id = text(name, args, "id");
+          const data = Buffer.from(new TextDecoder().decode(bytes(name, args, "text")), "base64");
+          const before = args.offset === 0 ? new Uint8Array(0) : (pending.get(id) ?? new Uint8Array(0));
+          if (before.length !== args.offset) throw `a piece arrived at byte ${String(args.offset)} but the file holds ${before.length}`;
+          const joined = new Uint8Array(before.length + data.length);
+          joined.set(before);
+          joined.set(data, before.length);
+          pending.set(id, joined);
+          return null;
+        }
         case "file_put_finish": {
           const id = text(name, args, "id");
           const whole = pending.get(id);

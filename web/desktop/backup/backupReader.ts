@@ -3,7 +3,7 @@
 // everything else into a small JSON text in which each of them is a placeholder, and JSON.parse
 // reads that. The result is the value JSON.parse would give for the whole file, with each book's
 // file left in the chosen file until it is restored.
-import { base64Form, decodedPieces, decodeInPieces, headChars, isBase64Code, stringFileText, type BackupFileText } from "./fileText";
+import { base64Form, decodeInPieces, headChars, isBase64Code, stringFileText, textPieces, type BackupFileText } from "./fileText";
 import type { FileTextOf } from "./validateBackup";
 
 export interface ReadBackup {
@@ -207,7 +207,7 @@ function sliceFileText(file: Blob, text: FoundText): BackupFileText {
     head: (count) => text.head.slice(0, count),
     // The text is ASCII, so its bytes read as UTF-8 are its characters.
     bytes: () => decodeInPieces(length, text.padding, read),
-    pieces: () => decodedPieces(length, read),
+    textPieces: () => textPieces(length, (start, end) => pieceBytes(file, text.start + start, text.start + end)),
   };
 }
 

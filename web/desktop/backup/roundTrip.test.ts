@@ -9,6 +9,7 @@ import { createFakeHost, installFakeHost, type FakeHost } from "../../core/fakeH
 import { setDesktopHostForTesting } from "../../core/hostPath";
 import { bookFormats, type Book, type BookFormat } from "../../core/records";
 import { storageClient } from "../../core/storageClient";
+import { decodePieceChars } from "./base64";
 import { readBackupFile } from "./backupReader";
 import { buildBackupBlob, exportBackup, writeBackupOnHost } from "./exportBackup";
 import { importBackup } from "./importBackup";
@@ -183,9 +184,13 @@ describe("a backup the program writes restores whole", () => {
     expect(settings.get("stats")).toEqual(state.stats);
     expect(settings.get("designs")).toEqual(state.designs);
     expect(settings.get("words")).toEqual(state.words);
-    // The big book went over in pieces, never as one.
-    const pieces = target.calls.filter((call) => call.name === "file_put_piece");
-    expect(pieces.every((call) => (call.args.data as Uint8Array).length <= 12 * 1024 * 1024)).toBe(true);
+    // The big book went over in pieces of its Base64 text, never as one, for the host to decode.
+    const pieces = target.calls.filter((call) => call.name === "file_put_base64_piece");
+    for (const book of state.books) {
+      const chars = Math.ceil(files.get(book.id)!.length / 3) * 4;
+      expect(pieces.filter((call) => call.args.id === book.id).length).toBe(Math.ceil(chars / decodePieceChars));
+    }
+    expect(pieces.every((call) => (call.args.text as Uint8Array).length <= decodePieceChars)).toBe(true);
     expect(target.calls.some((call) => call.name === "file_put")).toBe(false);
   }, 300_000);
 });
