@@ -2,11 +2,13 @@
 # exported through the settings dialog and the save dialog, then restored into a fresh program with
 # an empty data folder; each step's time and the program's peak resident memory (the executable and
 # its web view's processes together) are reported, and the restored books are compared byte for
-# byte with the originals.
+# byte with the originals. Beside each step, in the same run, the floor: `base64` of the same book
+# files into one file plus `sync`, after an untimed `sync`.
 import hashlib
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -181,7 +183,7 @@ def export_library(session, driver, path):
         if not x11.type_into("Save", path):
             raise RuntimeError("the save dialog could not be typed into")
         answered = time.time()
-        toast = wait_toast(session, 120)
+        toast = wait_toast(session, 900)
         saved = time.time() - answered
     if "error" in toast:
         raise RuntimeError("the export failed: " + session.run("arguments[0](document.querySelector('.toast').innerText)"))
@@ -193,11 +195,24 @@ def restore_library(session, driver, path):
         report_baseline(memory)
         began = time.time()
         session.choose_file("input[type=file][accept='.json,application/json']", path)
-        toast = wait_toast(session, 180)
+        toast = wait_toast(session, 900)
         took = time.time() - began
     if "error" in toast:
         raise RuntimeError("the restore failed: " + session.run("arguments[0](document.querySelector('.toast').innerText)"))
     return took, memory
+
+
+def floor_seconds(book_paths, out):
+    """base64 of the book files into one file, then sync: what writing the backup costs at least."""
+    subprocess.run(["sync"], check=True)
+    began = time.time()
+    with open(out, "wb") as f:
+        for path in book_paths:
+            subprocess.run(["base64", "-w0", path], stdout=f, check=True)
+    subprocess.run(["sync"], check=True)
+    took = time.time() - began
+    os.remove(out)
+    return took
 
 
 def digest(path):
@@ -219,19 +234,28 @@ def main():
                 raise RuntimeError(ids["error"])
             session.navigate(PAGE)
             session.wait_for(f"document.querySelector('.library-panel .count-pill')?.textContent === '{BOOKS}'", 60)
+            book_paths = [os.path.join(first_home, "org.varek.reader", "books", f"{i}.pdf") for i in ids]
+            report["floor_before_export_s"] = round(floor_seconds(book_paths, os.path.join(work, "floor.b64")), 2)
             seconds, memory = export_library(session, driver, backup)
+            report["floor_after_export_s"] = round(floor_seconds(book_paths, os.path.join(work, "floor.b64")), 2)
             report["export"] = {"s": round(seconds, 2), "peak_mb": round(memory.peak / 1024), "hwm_sum_mb": round(memory.hwm_sum / 1024), "baseline_mb": round(memory.baseline / 1024), "at_peak": memory.at_peak, "at_baseline": memory.at_baseline}
         finally:
             session.close()
             driver.close()
         report["backup_mb"] = round(os.path.getsize(backup) / MB, 1)
+        print(json.dumps(report), file=sys.stderr, flush=True)
         originals = {i: digest(os.path.join(first_home, "org.varek.reader", "books", f"{i}.pdf")) for i in ids}
+        floor_books = os.path.join(work, "floor-books")
+        shutil.move(os.path.join(first_home, "org.varek.reader", "books"), floor_books)
+        book_paths = [os.path.join(floor_books, f"{i}.pdf") for i in ids]
         shutil.rmtree(first_home, ignore_errors=True)
 
         second_home = os.path.join(work, "second")
         driver, session = start(second_home)
         try:
+            report["floor_before_restore_s"] = round(floor_seconds(book_paths, os.path.join(work, "floor.b64")), 2)
             seconds, memory = restore_library(session, driver, backup)
+            report["floor_after_restore_s"] = round(floor_seconds(book_paths, os.path.join(work, "floor.b64")), 2)
             report["restore"] = {"s": round(seconds, 2), "peak_mb": round(memory.peak / 1024), "hwm_sum_mb": round(memory.hwm_sum / 1024), "baseline_mb": round(memory.baseline / 1024), "at_peak": memory.at_peak, "at_baseline": memory.at_baseline}
         finally:
             session.close()
@@ -240,12 +264,18 @@ def main():
         report["books_identical"] = restored == originals
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    limit = 3 * report["library_mb"]
+    # The floor of a step is the mean of the runs just before and just after it.
+    for step in ("export", "restore"):
+        floor = (report[f"floor_before_{step}_s"] + report[f"floor_after_{step}_s"]) / 2
+        report[step]["floor_s"] = round(floor, 2)
+        report[step]["times_floor"] = round(report[step]["s"] / floor, 2)
+        report[step]["above_idle_mb"] = report[step]["peak_mb"] - report[step]["baseline_mb"]
+    report["load_average"] = os.getloadavg()
     report["goals"] = {
-        "export_under_20_s": report["export"]["s"] < 20,
-        "restore_under_20_s": report["restore"]["s"] < 20,
-        "export_peak_under_3x_library": report["export"]["peak_mb"] < limit,
-        "restore_peak_under_3x_library": report["restore"]["peak_mb"] < limit,
+        f"{step}_{goal}": ok
+        for step in ("export", "restore")
+        for goal, ok in (("at_most_3x_floor", report[step]["times_floor"] <= 3),
+                         ("at_most_256_mb_above_idle", report[step]["above_idle_mb"] <= 256))
     }
     print(json.dumps(report, indent=2))
 

@@ -154,6 +154,7 @@ TEST(AllowedCommands, OwnCommandsAreNotLookedUp) {
   const char* names[] = {"store_list", "store_get", "store_put", "store_delete", "file_put",
                          "file_get", "file_delete", "export_file", "clipboard_image",
                          "show_rtl_notification", "updater_configured", "open_orvel_website",
+                         "export_backup", "file_put_piece", "file_put_base64_piece", "file_put_finish",
                          "no_such_command"};
   auto access = make_access();
   for (const char* name : names) {

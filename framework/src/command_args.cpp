@@ -87,6 +87,36 @@ Result<Bytes> CommandArgs::bytes(const std::string& key) const {
   return out;
 }
 
+Result<std::vector<std::string>> CommandArgs::text_list(const std::string& key) const {
+  if (call_.bytes_payload) return invalid(key, bytes_payload_reason(call_.name, key));
+  // The bridge reads an array of small integers (the empty one too) straight into bytes.
+  if (auto raw = call_.byte_arguments.find(key); raw != call_.byte_arguments.end()) {
+    const auto& bytes = raw->second;
+    if (bytes.from_json_array && bytes.data.empty()) return std::vector<std::string>();
+    if (!bytes.from_json_array) return invalid(key, "invalid type: byte array, expected a sequence");
+    return invalid(key, "invalid type: integer `" + std::to_string(bytes.data.front()) + "`, expected a string");
+  }
+  auto it = call_.args.find(key);
+  if (it == call_.args.end()) return missing(key);
+  if (!it->is_array()) return invalid(key, "invalid type: " + describe_json_value(*it) + ", expected a sequence");
+  std::vector<std::string> out;
+  out.reserve(it->size());
+  for (const auto& element : *it) {
+    if (!element.is_string()) return invalid(key, "invalid type: " + describe_json_value(element) + ", expected a string");
+    out.push_back(element.get<std::string>());
+  }
+  return out;
+}
+
+Result<std::uint64_t> CommandArgs::count(const std::string& key) const {
+  if (call_.bytes_payload) return invalid(key, bytes_payload_reason(call_.name, key));
+  auto it = call_.args.find(key);
+  if (it == call_.args.end()) return missing(key);
+  if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+  if (it->is_number_integer()) return invalid(key, "invalid value: integer `" + it->dump() + "`, expected u64");
+  return invalid(key, "invalid type: " + describe_json_value(*it) + ", expected u64");
+}
+
 std::string bytes_to_json_array(const Bytes& bytes) {
   std::string out;
   out.reserve(bytes.size() * 4 + 2);

@@ -37,16 +37,6 @@ bool has_zip_header(const Bytes& data) {
 
 std::error_code last_error() { return std::error_code(errno, std::generic_category()); }
 
-// Makes a rename in the folder survive a power cut as well as a crash.
-Result<void> sync_folder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return file_error("cannot open", folder, last_error());
-  int synced = ::fsync(fd);
-  std::error_code code = synced == 0 ? std::error_code() : last_error();
-  ::close(fd);
-  if (code) return file_error("cannot flush", folder, code);
-  return {};
-}
 
 }  // namespace
 

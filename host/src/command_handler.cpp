@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "varek/framework/command_args.h"
+#include "varek/host/backup_commands.h"
 #include "varek/host/commands.h"
 
 namespace varek::host {
@@ -109,6 +110,36 @@ const std::map<std::string, Body, std::less<>>& commands() {
        }},
       {"open_orvel_website",
        [](const auto&, const CommandArgs&, Responder& responder) { answer_void(responder, open_orvel_website()); }},
+      // The backup's own commands, beside the twelve.
+      {"export_backup",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(path, args.text("path"));
+         TAKE(head, args.text("head"));
+         TAKE(books, args.text_list("books"));
+         TAKE(tail, args.text("tail"));
+         answer_void(responder, export_backup(app, app.save_grants(), *path, *head, *books, *tail));
+       }},
+      {"file_put_piece",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(id, args.text("id"));
+         TAKE(offset, args.count("offset"));
+         TAKE(data, args.bytes("data"));
+         answer_void(responder, file_put_piece(app, *id, *offset, *data));
+       }},
+      {"file_put_base64_piece",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(id, args.text("id"));
+         TAKE(offset, args.count("offset"));
+         TAKE(text, args.bytes("text"));
+         answer_void(responder, file_put_base64_piece(app, *id, *offset, *text));
+       }},
+      {"file_put_finish",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(id, args.text("id"));
+         TAKE(size, args.count("size"));
+         TAKE(format, args.optional_text("format"));
+         answer_void(responder, file_put_finish(app, *id, *size, *format));
+       }},
   };
   return table;
 }

@@ -1,7 +1,7 @@
 // Exports (backups, notes, cards, page images) go only where the user pointed the save dialog in
 // this run; the page alone cannot make the host write anywhere else.
 #include "varek/host/commands.h"
-#include "varek/host/file_io.h"
+#include "varek/host/whole_file.h"
 
 namespace varek::host {
 
@@ -11,8 +11,9 @@ Result<void> export_file(const framework::SaveGrants& grants, const std::string&
     return make_error("refused to export to \"" + path +
                       "\": only a path chosen in the save dialog can be written");
   }
-  // Written in place, like any saved document; the folder must exist already.
-  return write_whole_file(path, data, Durability::kNone);
+  // Whole or not at all: a failed export leaves an older file of that name as it was. The folder
+  // must exist already.
+  return write_file_whole(path, data);
 }
 
 }  // namespace varek::host

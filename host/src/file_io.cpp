@@ -41,6 +41,13 @@ Error file_error(std::string_view operation, const std::filesystem::path& path,
   return make_error(std::string(operation) + " " + path.string() + ": " + code.message());
 }
 
+Result<void> sync_folder(const std::filesystem::path& folder) {
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return file_error("cannot open", folder, last_error());
+  if (::fsync(fd.get()) != 0) return file_error("cannot flush", folder, last_error());
+  return {};
+}
+
 Result<Bytes> read_whole_file(const std::filesystem::path& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return file_error("cannot open", path, last_error());

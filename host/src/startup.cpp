@@ -11,6 +11,7 @@
 #include "varek/config/build_settings.h"
 #include "varek/framework/app.h"
 #include "varek/host/app.h"
+#include "varek/host/backup_commands.h"
 #include "varek/host/clipboard_state.h"
 #include "varek/host/command_handler.h"
 #include "varek/host/db_state.h"
@@ -102,6 +103,7 @@ Result<void> setup_app(const framework::AppHandle& app) {
   if (!std::filesystem::is_directory(*folder, error)) {
     return make_error(std::make_error_code(std::errc::not_a_directory).message());
   }
+  remove_pending_books(*folder);
   auto connection = open_app_db(*folder / "app.db");
   if (!connection) return connection.error();
   app.manage(std::make_shared<DbState>(*connection));

@@ -4,6 +4,7 @@
 
 #include "fake_app.h"
 #include "varek/framework/bridge_reader.h"
+#include "varek/host/backup_commands.h"
 #include "varek/host/command_handler.h"
 #include "varek/host/db_state.h"
 
@@ -45,6 +46,12 @@ TEST(HandleCommand, OnlyTheTwelveExactNamesAreHandled) {
     EXPECT_TRUE(out.handled);
     EXPECT_EQ(out.responder.answers, 1);
   }
+  for (const std::string name : kBackupCommandNames) {
+    SCOPED_TRACE(name);
+    auto out = call(services, name, "{}");
+    EXPECT_TRUE(out.handled);
+    EXPECT_EQ(out.responder.answers, 1);
+  }
   for (const char* name : {"Store_list", "store-list", "store_lists", "STORE_GET", "", " store_get", "plugin:x|y"}) {
     SCOPED_TRACE(name);
     auto out = call(services, name, "{}");
@@ -77,6 +84,24 @@ TEST(HandleCommand, ArgumentsAreTakenInOrder) {
        "invalid args `format` for command `file_put`: invalid type: integer `3`, expected a string"},
       {"export path before data", "export_file", R"({"data":"x"})",
        "invalid args `path` for command `export_file`: command export_file missing required key path"},
+      {"backup books not a list", "export_backup", R"({"path":"p","head":"{","books":"x","tail":"}"})",
+       "invalid args `books` for command `export_backup`: invalid type: string \"x\", expected a sequence"},
+      {"backup book id not a text", "export_backup", R"({"path":"p","head":"{","books":[5],"tail":"}"})",
+       "invalid args `books` for command `export_backup`: invalid type: integer `5`, expected a string"},
+      {"an empty list of books is taken, then the path is checked", "export_backup", R"({"path":"p","head":"{","books":[],"tail":"}"})",
+       "refused to export to \"p\": only a path chosen in the save dialog can be written"},
+      {"backup tail after the books", "export_backup", R"({"path":"p","head":"{","books":[]})",
+       "invalid args `tail` for command `export_backup`: command export_backup missing required key tail"},
+      {"piece offset before data", "file_put_piece", R"({"id":"x","data":[1]})",
+       "invalid args `offset` for command `file_put_piece`: command file_put_piece missing required key offset"},
+      {"negative piece offset", "file_put_piece", R"({"id":"x","offset":-1,"data":[1]})",
+       "invalid args `offset` for command `file_put_piece`: invalid value: integer `-1`, expected u64"},
+      {"Base64 piece text as a string", "file_put_base64_piece", R"({"id":"x","offset":0,"text":"QUJD"})",
+       "invalid args `text` for command `file_put_base64_piece`: invalid type: string \"QUJD\", expected a sequence"},
+      {"fractional size", "file_put_finish", R"({"id":"x","size":1.5})",
+       "invalid args `size` for command `file_put_finish`: invalid type: floating point `1.5`, expected u64"},
+      {"finish format of a wrong type", "file_put_finish", R"({"id":"x","size":1,"format":3})",
+       "invalid args `format` for command `file_put_finish`: invalid type: integer `3`, expected a string"},
       {"toast body", "show_rtl_notification", R"({"title":"t"})",
        "invalid args `body` for command `show_rtl_notification`: command show_rtl_notification missing required key "
        "body"},

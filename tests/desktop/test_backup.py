@@ -36,7 +36,8 @@ def book(i, book_id):
         "size": len(FILES[book_id]), "pageCount": 20, "cover": "", "addedAt": f"2025-01-0{i + 1}T00:00:00.000Z",
         "lastOpenedAt": "", "favorite": i == 1,
         "progress": {"page": 2 + i, "offset": 0, "zoom": 1, "mode": "continuous", "fit": "width"},
-        "bookmarks": [{"page": 5, "label": f"بەلگە {i}"}],
+        # Marks past the page count: a converted book that reopened with fewer pages keeps them.
+        "bookmarks": [{"page": 5, "label": f"بەلگە {i}"}, {"page": 25, "label": ""}],
         "annotations": [{"id": f"9a8b7c6d-1111-4222-8333-0000000000{i:02d}", "page": 3, "text": "ياخشى",
                          "rects": [{"x": 0.1, "y": 0.2, "width": 0.3, "height": 0.05}], "note": "",
                          "color": "blue", "createdAt": "2025-03-02T09:00:00.000Z"}],

@@ -52,8 +52,29 @@ def request_close(title):
     return sent
 
 
+def top_windows():
+    """The windows directly under the root (without a window manager, every top-level window), as
+    {id: (name or None, class or None)}."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, timeout=10).stdout
+    found = {}
+    for m in re.finditer(r'^\s+(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \((?:"[^"]*" "([^"]*)")?\)', tree, re.M):
+        found[int(m.group(1), 16)] = (m.group(2), m.group(3))
+    return found
+
+
+def viewable(window):
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, timeout=10).stdout
+    return "Map State: IsViewable" in info
+
+
 def press_return(title):
     """Focuses the first mapped window with this title and presses Return there (XTest)."""
+    ids = window_ids(title)
+    return bool(ids) and press_return_in(ids[0])
+
+
+def press_return_in(window):
+    """Focuses this window and presses Return there (XTest)."""
     x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
     xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst"))
     x.XOpenDisplay.restype = ctypes.c_void_p
@@ -64,11 +85,8 @@ def press_return(title):
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-    ids = window_ids(title)
-    if not ids:
-        return False
     display = x.XOpenDisplay(None)
-    x.XSetInputFocus(display, ids[0], 2, 0)  # RevertToParent, CurrentTime
+    x.XSetInputFocus(display, window, 2, 0)  # RevertToParent, CurrentTime
     x.XSync(display, 0)
     keycode = x.XKeysymToKeycode(display, 0xFF0D)  # XK_Return
     xtst.XTestFakeKeyEvent(display, keycode, 1, 0)

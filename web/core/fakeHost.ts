@@ -49,6 +49,7 @@ function collection(name: string, args: Record<string, unknown>, host: FakeHost)
 
 export function createFakeHost(): FakeHost {
   const failures = new Map<string, string>();
+  const pending = new Map<string, Uint8Array>();
   const host: FakeHost = {
     isDesktopHost: true,
     calls: [],
@@ -104,6 +105,49 @@ export function createFakeHost(): FakeHost {
         case "export_file":
           host.exported.set(text(name, args, "path"), bytes(name, args, "data"));
           return null;
+        case "export_backup": {
+          const path = text(name, args, "path");
+          const head = text(name, args, "head");
+          const books = args.books as string[];
+          const tail = text(name, args, "tail");
+          const members = books.map((id) => {
+            const stored = host.files.get(id);
+            if (!stored) throw "No such file or directory";
+            return `${JSON.stringify(id)}:"${Buffer.from(stored).toString("base64")}"`;
+          });
+          host.exported.set(path, new TextEncoder().encode(head + members.join(",") + tail));
+          return null;
+        }
+        case "file_put_piece": {
+          const id = text(name, args, "id");
+          const data = bytes(name, args, "data");
+          const before = args.offset === 0 ? new Uint8Array(0) : (pending.get(id) ?? new Uint8Array(0));
+          if (before.length !== args.offset) throw `a piece arrived at byte ${String(args.offset)} but the file holds ${before.length}`;
+          const joined = new Uint8Array(before.length + data.length);
+          joined.set(before);
+          joined.set(data, before.length);
+          pending.set(id, joined);
+          return null;
+        }
+        case "file_put_base64_piece": {
+          const id = text(name, args, "id");
+          const data = Buffer.from(new TextDecoder().decode(bytes(name, args, "text")), "base64");
+          const before = args.offset === 0 ? new Uint8Array(0) : (pending.get(id) ?? new Uint8Array(0));
+          if (before.length !== args.offset) throw `a piece arrived at byte ${String(args.offset)} but the file holds ${before.length}`;
+          const joined = new Uint8Array(before.length + data.length);
+          joined.set(before);
+          joined.set(data, before.length);
+          pending.set(id, joined);
+          return null;
+        }
+        case "file_put_finish": {
+          const id = text(name, args, "id");
+          const whole = pending.get(id);
+          pending.delete(id);
+          if (!whole || whole.length !== args.size) throw "the pending file is not whole";
+          host.files.set(id, whole);
+          return null;
+        }
         case "clipboard_image":
           host.clipboard.push(bytes(name, args, "data"));
           return null;

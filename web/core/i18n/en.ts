@@ -139,6 +139,7 @@ export const en = {
   invalidBackup: "This is not a valid Varek backup.",
   restoring: "Restoring library…",
   exporting: "Preparing backup…",
+  closeAfterRestore: "The window closes once the library is restored…",
   savedPosition: "Reading position saved",
   saveFailed: "Reading position could not be saved",
   offline: "Local library",

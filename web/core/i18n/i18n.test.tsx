@@ -15,8 +15,8 @@ afterEach(async () => {
 });
 
 describe("tables", () => {
-  it("hold the 405 keys of the interface", () => {
-    expect(enKeys).toHaveLength(405);
+  it("hold the 406 keys of the interface", () => {
+    expect(enKeys).toHaveLength(406);
   });
 
   it.each(languages)("%s has exactly the English keys, each a non-empty text", (language) => {

@@ -140,6 +140,7 @@ export const tr: Record<TranslationKey, string> = {
   invalidBackup: "Bu geçerli bir Varek yedeği değil.",
   restoring: "Kitaplık geri yükleniyor…",
   exporting: "Yedek hazırlanıyor…",
+  closeAfterRestore: "Pencere, kitaplık geri yüklendikten sonra kapanacak…",
   savedPosition: "Okuma konumu kaydedildi",
   saveFailed: "Okuma konumu kaydedilemedi",
   offline: "Yerel kitaplık",

@@ -140,6 +140,7 @@ export const ug: Record<TranslationKey, string> = {
   invalidBackup: "بۇ ئىناۋەتلىك ۋارېك زاپاس ھۆججىتى ئەمەس.",
   restoring: "كىتابخانا ئەسلىگە كەلتۈرۈلۈۋاتىدۇ…",
   exporting: "زاپاس ھۆججەت تەييارلىنىۋاتىدۇ…",
+  closeAfterRestore: "كىتابخانا ئەسلىگە كەلتۈرۈلگەندىن كېيىن كۆزنەك تاقىلىدۇ…",
   savedPosition: "ئوقۇش ئورنى ساقلاندى",
   saveFailed: "ئوقۇش ئورنىنى ساقلىغىلى بولمىدى",
   offline: "يەرلىك كىتابخانا",

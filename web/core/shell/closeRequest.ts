@@ -1,5 +1,7 @@
 // Closing the main window inside the desktop host: the close is held back, pending writes are
 // flushed, then the window hides (tray on) or is destroyed; a failure keeps it open with a toast.
+// A running restore is finished first.
+import { afterHeldWork } from "./shellState";
 
 export interface CloseRequestEvent {
   preventDefault(): void;
@@ -34,6 +36,8 @@ export function closeHookPlacement(): { placed: Promise<void>; settle(): void } 
 export async function handleCloseRequest(event: CloseRequestEvent, deps: CloseRequestDeps): Promise<void> {
   event.preventDefault();
   try {
+    // A restore half-done would leave some books replaced and the settings not.
+    await afterHeldWork("closeAfterRestore");
     await deps.flush();
     // A flush already under way when the close came had taken the changes with it; when it failed,
     // they are marked again, and they must be written before the window may go.

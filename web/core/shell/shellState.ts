@@ -62,10 +62,28 @@ export async function whileBusy<T>(key: TextKey, work: () => Promise<T>): Promis
  */
 export async function whileHeld<T>(key: TextKey, work: () => Promise<T>): Promise<T> {
   useShellStore.setState({ holdKey: key });
+  let ended = () => {};
+  const end = new Promise<void>((resolve) => (ended = resolve));
+  heldWorkEnds.add(end);
   try {
     return await work();
   } finally {
     useShellStore.setState({ holdKey: "" });
+    heldWorkEnds.delete(end);
+    ended();
+  }
+}
+
+const heldWorkEnds = new Set<Promise<void>>();
+
+/**
+ * Resolves once every operation that holds the interface has ended (at once when none runs). While
+ * it waits, the hold shows `waitingKey`, so the user sees why the window stays.
+ */
+export async function afterHeldWork(waitingKey: TextKey): Promise<void> {
+  while (heldWorkEnds.size > 0) {
+    useShellStore.setState({ holdKey: waitingKey });
+    await Promise.all(heldWorkEnds);
   }
 }
 

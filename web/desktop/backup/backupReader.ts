@@ -3,7 +3,7 @@
 // everything else into a small JSON text in which each of them is a placeholder, and JSON.parse
 // reads that. The result is the value JSON.parse would give for the whole file, with each book's
 // file left in the chosen file until it is restored.
-import { base64Form, decodeInPieces, headChars, isBase64Code, stringFileText, type BackupFileText } from "./fileText";
+import { base64Form, decodeInPieces, headChars, isBase64Code, stringFileText, textPieces, type BackupFileText } from "./fileText";
 import type { FileTextOf } from "./validateBackup";
 
 export interface ReadBackup {
@@ -23,6 +23,10 @@ interface FoundText {
 }
 
 const readPieceBytes = 16 * 1024 * 1024;
+
+// Bytes above 127 decode to characters outside the alphabet whatever the decoder maps them to.
+const asciiDecoder = new TextDecoder("latin1");
+const notBase64 = /[^A-Za-z0-9+/]/;
 
 const QUOTE = 0x22;
 const BACKSLASH = 0x5c;
@@ -118,6 +122,17 @@ class StructureScanner {
     this.inString = null;
   }
 
+  // Skips the run of Base64 alphabet characters from `from` with the engine's own text search
+  // instead of one step per byte; answers where the run ends.
+  private skipBase64Run(piece: Uint8Array, from: number): number {
+    const quote = piece.indexOf(QUOTE, from);
+    const stop = quote === -1 ? piece.length : quote;
+    const run = asciiDecoder.decode(piece.subarray(from, stop)).search(notBase64);
+    const end = run === -1 ? stop : from + run;
+    for (let j = from; this.headCodes.length < headChars && j < end; j += 1) this.headCodes.push(piece[j]);
+    return end;
+  }
+
   // Runs through a file text until its end or the piece's end; answers the next index.
   private scanFileText(piece: Uint8Array, from: number): number {
     if (this.current === null) {
@@ -129,6 +144,7 @@ class StructureScanner {
     const n = piece.length;
     let i = from;
     if (this.pure) {
+      if (text.firstPad === -1) i = this.skipBase64Run(piece, i);
       for (; i < n; i += 1) {
         const c = piece[i];
         if (isBase64Code(c)) {
@@ -183,14 +199,15 @@ async function pieceBytes(file: Blob, start: number, end: number): Promise<Uint8
 /** A found Base64 text, read from the file when its bytes are wanted. */
 function sliceFileText(file: Blob, text: FoundText): BackupFileText {
   const length = text.end - text.start;
+  const read = (start: number, end: number) => file.slice(text.start + start, text.start + end).text();
   return {
     length,
     base64Form: !text.broken && base64Form(length, text.firstPad, text.padding),
     padding: text.padding,
     head: (count) => text.head.slice(0, count),
-    bytes: () =>
-      // The text is ASCII, so its bytes read as UTF-8 are its characters.
-      decodeInPieces(length, text.padding, (start, end) => file.slice(text.start + start, text.start + end).text()),
+    // The text is ASCII, so its bytes read as UTF-8 are its characters.
+    bytes: () => decodeInPieces(length, text.padding, read),
+    textPieces: () => textPieces(length, (start, end) => pieceBytes(file, text.start + start, text.start + end)),
   };
 }
 

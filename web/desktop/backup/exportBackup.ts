@@ -1,7 +1,10 @@
 // The backup export: the store's state with every book file as Base64, written as compact JSON.
-// The text is built as a sequence of parts (each book's Base64 in pieces of its own) in one blob,
-// so the whole backup never exists as one string.
+// Inside the desktop host the page sends only the records and the order of the books, and the host
+// writes each book's Base64 into the file itself; in a browser the text is built as a sequence of
+// parts (each book's Base64 in pieces of its own) in one blob. Neither holds the whole backup.
 import { saveBlobAs } from "../../core/files";
+import { invokeCommand } from "../../core/framework";
+import { onDesktopHost } from "../../core/hostPath";
 import { translator } from "../../core/i18n/i18n";
 import type { Book } from "../../core/records";
 import { storageClient, type StorageClient } from "../../core/storageClient";
@@ -13,6 +16,8 @@ export interface ExportDeps {
   storage: Pick<StorageClient, "readFile">;
   save: (blob: Blob, fileName: string) => Promise<boolean>;
   now: () => Date;
+  /** When it answers a writer, the host writes the file (false when the save dialog was cancelled). */
+  hostWriter?: () => ((document: BackupDocument, fileName: string) => Promise<boolean>) | null;
 }
 
 const defaultDeps: ExportDeps = {
@@ -20,7 +25,15 @@ const defaultDeps: ExportDeps = {
   storage: storageClient,
   save: (blob, fileName) => saveBlobAs(blob, fileName, translator.t("backup")),
   now: () => new Date(),
+  hostWriter: () => (onDesktopHost() ? writeBackupOnHost : null),
 };
+
+/** The backup around its book files: the text before the first, the books in file order, the text after. */
+export interface BackupDocument {
+  head: string;
+  books: Book[];
+  tail: string;
+}
 
 /** "varek-backup-" and the date in UTC, as year, month and day. */
 export function backupFileName(now: Date): string {
@@ -40,34 +53,58 @@ function member(key: string, value: unknown): string {
   return text === undefined ? "" : `,${JSON.stringify(key)}:${text}`;
 }
 
+type BackupState = Pick<AppStore, "books" | "snapshots" | "preferences" | "stats" | "designs" | "words">;
+
 /**
- * The blob of the backup: byte for byte the compact JSON text of
- * {format, version, books, snapshots, preferences, stats, files, designs, words}.
+ * The compact JSON text of {format, version, books, snapshots, preferences, stats, files, designs,
+ * words} is `head`, then `"<id>":"<Base64>"` for each of `books` joined by commas, then `tail`.
  */
+export function backupDocument(state: BackupState): BackupDocument {
+  return {
+    head:
+      `{"format":"varek-backup","version":1${member("books", state.books)}${member("snapshots", state.snapshots)}` +
+      `${member("preferences", state.preferences)}${member("stats", state.stats)},"files":{`,
+    books: filesOrder(state.books),
+    tail: `}${member("designs", state.designs)}${member("words", state.words)}}`,
+  };
+}
+
+/** The blob of the backup: byte for byte the text `backupDocument` describes. */
 export async function buildBackupBlob(
-  state: Pick<AppStore, "books" | "snapshots" | "preferences" | "stats" | "designs" | "words">,
+  state: BackupState,
   readFile: (id: string) => Promise<Uint8Array>,
   pieceBytes = encodePieceBytes,
 ): Promise<Blob> {
-  const parts: BlobPart[] = [
-    `{"format":"varek-backup","version":1${member("books", state.books)}${member("snapshots", state.snapshots)}`,
-    `${member("preferences", state.preferences)}${member("stats", state.stats)},"files":{`,
-  ];
+  const document = backupDocument(state);
+  const parts: BlobPart[] = [document.head];
   let first = true;
-  for (const book of filesOrder(state.books)) {
+  for (const book of document.books) {
     const bytes = await readFile(book.id);
     // One blob per book, made from the Base64 pieces of its file.
     parts.push(`${first ? "" : ","}${JSON.stringify(book.id)}:"`, new Blob([...base64Pieces(bytes, pieceBytes)]), `"`);
     first = false;
   }
-  parts.push(`}${member("designs", state.designs)}${member("words", state.words)}}`);
+  parts.push(document.tail);
   return new Blob(parts, { type: "application/json" });
+}
+
+/** The host writes the backup file, reading each book file itself: the books never cross the bridge. */
+export async function writeBackupOnHost(document: BackupDocument, fileName: string): Promise<boolean> {
+  // The save dialog is titled with the action that saves.
+  const options = { defaultPath: fileName, title: translator.t("backup") };
+  const path = await invokeCommand<string | null>("plugin:dialog|save", { options });
+  if (typeof path !== "string" || path === "") return false;
+  await invokeCommand("export_backup", { path, head: document.head, books: document.books.map((book) => book.id), tail: document.tail });
+  return true;
 }
 
 /** Saves a backup of the whole library; false when the save dialog was cancelled. */
 export async function exportBackup(deps: ExportDeps = defaultDeps): Promise<boolean> {
   const state = deps.store.getState();
   await state.flush();
+  const fileName = backupFileName(deps.now());
+  const hostWriter = deps.hostWriter?.();
+  if (hostWriter) return hostWriter(backupDocument(state), fileName);
   const blob = await buildBackupBlob(state, (id) => deps.storage.readFile(id));
-  return deps.save(blob, backupFileName(deps.now()));
+  return deps.save(blob, fileName);
 }

@@ -13,6 +13,8 @@ export interface BackupFileText {
   head(count: number): string;
   /** The decoded bytes; only called on a text that passed the checks. */
   bytes(): Promise<Uint8Array>;
+  /** The text's own ASCII bytes in pieces of `decodePieceChars`, undecoded (the host decodes them). */
+  textPieces(): AsyncGenerator<Uint8Array>;
 }
 
 /** Characters of the head that the content checks read: enough for 1,029 bytes. */
@@ -57,7 +59,28 @@ export function stringFileText(text: string): BackupFileText {
     padding,
     head: (count) => text.slice(0, count),
     bytes: async () => decodeInPieces(text.length, padding, async (start, end) => text.slice(start, end)),
+    textPieces: () => textPieces(text.length, async (start, end) => new TextEncoder().encode(text.slice(start, end))),
   };
+}
+
+/** The pieces of a text of `length` characters, read through `piece`, each as its ASCII bytes. */
+export async function* textPieces(
+  length: number,
+  piece: (start: number, end: number) => Promise<Uint8Array>,
+): AsyncGenerator<Uint8Array> {
+  for (let start = 0; start < length; start += decodePieceChars) {
+    yield await piece(start, Math.min(length, start + decodePieceChars));
+  }
+}
+
+/** Decodes a Base64 text of `length` characters, read through `piece`, one piece of bytes at a time. */
+export async function* decodedPieces(
+  length: number,
+  piece: (start: number, end: number) => Promise<string>,
+): AsyncGenerator<Uint8Array> {
+  for (let start = 0; start < length; start += decodePieceChars) {
+    yield base64ToBytes(await piece(start, Math.min(length, start + decodePieceChars)));
+  }
 }
 
 /**
@@ -71,8 +94,8 @@ export async function decodeInPieces(
 ): Promise<Uint8Array> {
   const out = new Uint8Array(decodedLength(length, padding));
   let written = 0;
-  for (let start = 0; start < length; start += decodePieceChars) {
-    const bytes = base64ToBytes(await piece(start, Math.min(length, start + decodePieceChars)));
+  for await (const bytes of decodedPieces(length, piece)) {
+    if (written + bytes.length > out.length) throw new Error("INVALID_BACKUP");
     out.set(bytes, written);
     written += bytes.length;
   }

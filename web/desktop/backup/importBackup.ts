@@ -8,6 +8,7 @@ import type { Book, ReadingProgress } from "../../core/records";
 import { storageClient, type StorageClient } from "../../core/storageClient";
 import { useAppStore, type AppStore } from "../../core/store";
 import { readBackupFile, type ReadBackup } from "./backupReader";
+import { bookFileSaver, type SaveBookFile } from "./restoreBookFile";
 import type { BackupFileText } from "./fileText";
 import { storedLibraryAccepts } from "./storedLibrary";
 import { checkBackup } from "./validateBackup";
@@ -20,6 +21,8 @@ export interface RestoreDeps {
   read: (file: Blob) => Promise<ReadBackup>;
   /** Keeps the restored position in the web view's local storage, which the store prefers. */
   keepPosition: (bookId: string, progress: ReadingProgress) => void;
+  /** Stores a book's file from its text in the backup; by default decoded whole into `saveFile`. */
+  saveBook?: SaveBookFile;
 }
 
 function keepLocalPosition(bookId: string, progress: ReadingProgress): void {
@@ -41,6 +44,7 @@ const defaultDeps: RestoreDeps = {
   storage: storageClient,
   read: readBackupFile,
   keepPosition: keepLocalPosition,
+  saveBook: bookFileSaver(storageClient),
 };
 
 interface CheckedBackup {
@@ -81,6 +85,7 @@ async function refuseStoredConflicts(backup: CheckedBackup, storage: RestoreDeps
 /** Restores the library from a backup file; rejects with "INVALID_BACKUP" when the file is refused. */
 export async function importBackup(file: Blob, deps: RestoreDeps = defaultDeps): Promise<void> {
   const { store, storage } = deps;
+  const saveBook = deps.saveBook ?? (async (id, text, format) => storage.saveFile(id, await text.bytes(), format));
   const backup = await readChecked(file, deps.read);
   await refuseStoredConflicts(backup, storage);
 
@@ -92,8 +97,7 @@ export async function importBackup(file: Blob, deps: RestoreDeps = defaultDeps):
 
   try {
     for (const [index, book] of backup.books.entries()) {
-      const bytes = await backup.files[index].bytes();
-      await storage.saveFile(book.id, bytes, book.format ?? "pdf");
+      await saveBook(book.id, backup.files[index], book.format ?? "pdf");
       await storage.put("books", book.id, book);
       deps.keepPosition(book.id, book.progress);
     }

@@ -69,7 +69,9 @@ const refused: [string, Change][] = [
   ["PDF marker past where the host looks", (b) => (b.files[pdfId] = bytesToBase64(pdfBytes(1024)))],
   ["EPUB beginning PK without the zip header", (b) => (b.files[epubId] = bytesToBase64(Uint8Array.from([0x50, 0x4b, 0x05, 0x06])))],
   ["snapshot of a book not in the file", (b) => (b.snapshots[0].bookId = "3f2504e0-4f89-41d3-9a0c-0305e82c33ff")],
-  ["snapshot page past the book's end", (b) => (b.snapshots[0].page = 13)],
+  ["snapshot page zero", (b) => (b.snapshots[0].page = 0)],
+  ["bookmark page zero", (b) => (pdf(b).bookmarks[0].page = 0)],
+  ["annotation page a fraction", (b) => (pdf(b).annotations[0].page = 4.5)],
   ["snapshot image a JPEG", (b) => (b.snapshots[0].image = "data:image/jpeg;base64,/9j/")],
   ["text with a lone surrogate", (b) => (pdf(b).title = "\ud800")],
   ["declared direction a text", (b) => (epub(b).direction = "rtl")],
@@ -83,6 +85,11 @@ const passing: [string, Change][] = [
   ["no books, no snapshots, no designs, no words", (b) => Object.assign(b, { books: [], snapshots: [], files: {}, designs: undefined, words: undefined })],
   ["unknown keys kept", (b) => Object.assign(pdf(b), { extra: { anything: [1] } })],
   ["members of files that belong to no book", (b) => ((b.files as Json).other = "not base64!")],
+  // A converted book that reopened with fewer pages keeps what the user marked past its new end.
+  [
+    "bookmark, note and snapshot past a page count that shrank",
+    (b) => ((pdf(b).pageCount = 2), (pdf(b).progress.page = 2), (pdf(b).bookmarks[1].page = 13), (pdf(b).annotations[0].page = 40), (b.snapshots[0].page = 13)),
+  ],
   ["empty reminder days and goal fraction", (b) => ((b.preferences.reminder.days = []), (prefs(b).goal = 1))],
   ["declared title and author directions", (b) => (epub(b).direction = { title: "rtl", author: "ltr" })],
 ];

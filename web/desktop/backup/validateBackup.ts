@@ -44,6 +44,9 @@ const isInteger = (value: unknown, low: number, high: number) =>
   typeof value === "number" && Number.isInteger(value) && value >= low && value <= high;
 const isPage = (value: unknown, pageCount: number) =>
   isInteger(value, 1, pageCount) && (value as number) < largestStoredInteger;
+// A bookmark, a note or a snapshot may lie past the last page: a converted book can reopen with
+// fewer pages, and the program keeps what the user marked there rather than drop it.
+const isMarkedPage = (value: unknown) => isPage(value, Infinity);
 const oneOf = (value: unknown, values: readonly string[]) => isText(value) && values.includes(value);
 const present = (object: Json, key: string) => Object.hasOwn(object, key) && object[key] !== undefined;
 const absentOr = (object: Json, key: string, check: (value: unknown) => boolean) => !present(object, key) || check(object[key]);
@@ -125,7 +128,7 @@ function recordFieldsPass(book: Json): boolean {
   if (!inRange(progress.zoom, 0.1, 8) || !oneOf(progress.mode, readingModes) || !oneOf(progress.fit, fitModes)) return false;
   if (!textList(book.tags)) return false;
   const bookmarks = book.bookmarks;
-  if (!Array.isArray(bookmarks) || !bookmarks.every((mark) => notNull(mark) && isPage(mark.page, pageCount) && isText(mark.label))) {
+  if (!Array.isArray(bookmarks) || !bookmarks.every((mark) => notNull(mark) && isMarkedPage(mark.page) && isText(mark.label))) {
     return false;
   }
   // The host keeps one bookmark per page of a book.
@@ -134,7 +137,7 @@ function recordFieldsPass(book: Json): boolean {
   const annotationPasses = (a: unknown) =>
     notNull(a) &&
     matches(a.id, uuidForm) &&
-    isPage(a.page, pageCount) &&
+    isMarkedPage(a.page) &&
     oneOf(a.color, highlightColors) &&
     isText(a.text) &&
     isText(a.note) &&
@@ -211,7 +214,7 @@ export function checkBackup(value: unknown, fileText: FileTextOf): boolean {
   if (!absentOr(value, "designs", (designs) => Array.isArray(designs) && designs.every(designPasses))) return false;
   if (!absentOr(value, "words", (words) => Array.isArray(words) && words.every(wordPasses))) return false;
 
-  const pageCounts = new Map<string, number>();
+  const bookIds = new Set<string>();
   // The host names a book's file by its id in lower case, so two ids that differ only in case
   // would share one file.
   const fileNames = new Set<string>();
@@ -228,12 +231,11 @@ export function checkBackup(value: unknown, fileText: FileTextOf): boolean {
       annotationIds.add(annotationId);
     }
     if (!filePasses(book, Object.hasOwn(files, id) ? fileText(files[id]) : undefined)) return false;
-    pageCounts.set(id, book.pageCount as number);
+    bookIds.add(id);
   }
   for (const snapshot of snapshots) {
     if (!notNull(snapshot) || !matches(snapshot.id, uuidForm) || !isText(snapshot.bookId)) return false;
-    const pageCount = pageCounts.get(snapshot.bookId);
-    if (pageCount === undefined || !isInteger(snapshot.page, 1, pageCount)) return false;
+    if (!bookIds.has(snapshot.bookId) || !isMarkedPage(snapshot.page)) return false;
     if (!isText(snapshot.createdAt) || !matches(snapshot.image, pngImage)) return false;
   }
   const written = [books, snapshots, preferences, stats, value.designs, value.words];

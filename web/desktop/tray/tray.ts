@@ -3,6 +3,7 @@
 // there to bring it back. Outside the desktop host none of it runs.
 import { destroyWindow, setWindowFocus, showWindow, unminimizeWindow } from "../../core/currentWindow";
 import { isDesktopHost } from "../../core/framework";
+import { afterHeldWork } from "../../core/shell/shellState";
 import { defaultWindowIcon, Menu, TrayIcon, type TrayIconEvent } from "../../core/trayIcon";
 
 export const TRAY_ID = "varek-tray";
@@ -88,8 +89,9 @@ export function syncTray(request: TraySync): Promise<void> {
       return;
     }
     const quitAction = () => {
-      void request
-        .flush()
+      // A running restore ends first: quitting half-way would leave the library half restored.
+      void afterHeldWork("closeAfterRestore")
+        .then(() => request.flush())
         .catch(ignore)
         .then(() => destroyWindow())
         .catch(ignore);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "varek/framework/invocation.h"
 #include "varek/framework/result.h"
@@ -20,6 +21,10 @@ public:
   Result<std::optional<std::string>> optional_text(const std::string& key) const;
   // A raw byte argument, or a JSON array of integers 0-255.
   Result<Bytes> bytes(const std::string& key) const;
+  // A JSON array of strings.
+  Result<std::vector<std::string>> text_list(const std::string& key) const;
+  // A whole JSON number from 0 up.
+  Result<std::uint64_t> count(const std::string& key) const;
 
   // "state not managed for field `KEY` on command `NAME`. You must call `.manage()` ..."
   Error state_not_managed(const std::string& key) const;

@@ -18,6 +18,9 @@ enum class Durability { kNone, kSynced };
 Result<void> write_whole_file(const std::filesystem::path& path, const Bytes& data,
                               Durability durability);
 
+// Makes a rename in the folder survive a power cut as well as a crash.
+Result<void> sync_folder(const std::filesystem::path& folder);
+
 // The system's text for an error code, with the operation and the path it concerned.
 Error file_error(std::string_view operation, const std::filesystem::path& path,
                  std::error_code code);
