@@ -176,11 +176,12 @@ def export_library(session, driver, path):
         report_baseline(memory)
         began = time.time()
         session.run(CLICK, "#settings-backup button.primary")
-        while not x11.window_ids("Save"):
+        # The save dialog is titled with the action chosen.
+        while not x11.window_ids(interface_text("backup")):
             time.sleep(0.02)
         built = time.time() - began
         time.sleep(0.5)  # the dialog maps its name field a moment after its window
-        if not x11.type_into("Save", path):
+        if not x11.type_into(interface_text("backup"), path):
             raise RuntimeError("the save dialog could not be typed into")
         answered = time.time()
         toast = wait_toast(session, 900)

@@ -22,7 +22,8 @@ interface FoundText {
   head: string;
 }
 
-const readPieceBytes = 16 * 1024 * 1024;
+// The web view reads a file's slices of a few MB about three times as fast as slices of 16 MB.
+const readPieceBytes = 4 * 1024 * 1024;
 
 // Bytes above 127 decode to characters outside the alphabet whatever the decoder maps them to.
 const asciiDecoder = new TextDecoder("latin1");

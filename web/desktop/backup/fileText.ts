@@ -13,7 +13,7 @@ export interface BackupFileText {
   head(count: number): string;
   /** The decoded bytes; only called on a text that passed the checks. */
   bytes(): Promise<Uint8Array>;
-  /** The text's own ASCII bytes in pieces of `decodePieceChars`, undecoded (the host decodes them). */
+  /** The text's own ASCII bytes in pieces of `textPieceChars`, undecoded (the host decodes them). */
   textPieces(): AsyncGenerator<Uint8Array>;
 }
 
@@ -63,13 +63,19 @@ export function stringFileText(text: string): BackupFileText {
   };
 }
 
+/**
+ * Characters per undecoded piece: a multiple of 4. The web view reads a file's slices of a few MB
+ * about three times as fast as slices of 16 MB.
+ */
+export const textPieceChars = 4 * 1024 * 1024;
+
 /** The pieces of a text of `length` characters, read through `piece`, each as its ASCII bytes. */
 export async function* textPieces(
   length: number,
   piece: (start: number, end: number) => Promise<Uint8Array>,
 ): AsyncGenerator<Uint8Array> {
-  for (let start = 0; start < length; start += decodePieceChars) {
-    yield await piece(start, Math.min(length, start + decodePieceChars));
+  for (let start = 0; start < length; start += textPieceChars) {
+    yield await piece(start, Math.min(length, start + textPieceChars));
   }
 }
 

@@ -9,9 +9,9 @@ import { createFakeHost, installFakeHost, type FakeHost } from "../../core/fakeH
 import { setDesktopHostForTesting } from "../../core/hostPath";
 import { bookFormats, type Book, type BookFormat } from "../../core/records";
 import { storageClient } from "../../core/storageClient";
-import { decodePieceChars } from "./base64";
 import { readBackupFile } from "./backupReader";
 import { buildBackupBlob, exportBackup, writeBackupOnHost } from "./exportBackup";
+import { textPieceChars } from "./fileText";
 import { importBackup } from "./importBackup";
 import { bookFileSaver } from "./restoreBookFile";
 import { checkBackup } from "./validateBackup";
@@ -188,9 +188,9 @@ describe("a backup the program writes restores whole", () => {
     const pieces = target.calls.filter((call) => call.name === "file_put_base64_piece");
     for (const book of state.books) {
       const chars = Math.ceil(files.get(book.id)!.length / 3) * 4;
-      expect(pieces.filter((call) => call.args.id === book.id).length).toBe(Math.ceil(chars / decodePieceChars));
+      expect(pieces.filter((call) => call.args.id === book.id).length).toBe(Math.ceil(chars / textPieceChars));
     }
-    expect(pieces.every((call) => (call.args.text as Uint8Array).length <= decodePieceChars)).toBe(true);
+    expect(pieces.every((call) => (call.args.text as Uint8Array).length <= textPieceChars)).toBe(true);
     expect(target.calls.some((call) => call.name === "file_put")).toBe(false);
   }, 300_000);
 });
