@@ -56,15 +56,25 @@ public:
   }
 
 protected:
-  void ok(std::string json_text) override { send_text("1" + json_text); }
-  void failed(const std::string& error) override { send_text("0" + error); }
+  void ok(std::string json_text) override { send_text(tagged('1', json_text)); }
+  void failed(const std::string& error) override { send_text(tagged('0', error)); }
   // A raw byte result travels as Base64 text, which the page decodes natively.
   void ok_bytes(Bytes bytes) override {
     if (!bytes_result_) return ok(bytes_to_json_array(bytes));
-    send_text("2" + base64_encode(bytes));
+    send_text(tagged('2', base64_encode(bytes)));
   }
 
 private:
+  // The answer's kind, then its text. Appended, not "2" + text: GCC 12 at -O3 warns falsely
+  // (-Wrestrict) on that operator+.
+  static std::string tagged(char kind, const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 1);
+    out.push_back(kind);
+    out.append(text);
+    return out;
+  }
+
   // From bytes, so that a long text stays 8-bit inside the engine instead of turning into UTF-16.
   void send_text(const std::string& text) {
     GBytes* body = g_bytes_new_static(text.data(), text.size());
