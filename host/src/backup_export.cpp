@@ -71,7 +71,9 @@ Result<void> export_backup(const framework::AppPaths& app, const framework::Save
   if (!out) return out.error();
   if (auto written = out->write(head); !written) return written;
   for (std::size_t i = 0; i < books.size(); ++i) {
-    std::string key = (i ? "," : "") + nlohmann::json(book_ids[i]).dump() + ":\"";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on const char* + string.
+    std::string key = i ? "," : "";
+    key.append(nlohmann::json(book_ids[i]).dump()).append(":\"");
     if (auto written = out->write(key); !written) return written;
     if (auto written = write_book_base64(books[i], *out); !written) return written;
     if (auto written = out->write("\""); !written) return written;

@@ -31,9 +31,15 @@ std::string random_suffix() {
   return text;
 }
 
+// Names are appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string.
+std::string hidden_prefix(const std::filesystem::path& target) {
+  std::string name(1, '.');
+  name.append(target.filename().string()).append(kTempMark);
+  return name;
+}
+
 std::filesystem::path temporary_name(const std::filesystem::path& target) {
-  return target.parent_path() /
-         ("." + target.filename().string() + std::string(kTempMark) + random_suffix() + std::string(kTempEnd));
+  return target.parent_path() / hidden_prefix(target).append(random_suffix()).append(kTempEnd);
 }
 
 std::filesystem::path folder_of(const std::filesystem::path& target) {
@@ -65,7 +71,7 @@ std::filesystem::path real_target(const std::filesystem::path& target) {
 }  // namespace
 
 bool is_temporary_name_of(const std::filesystem::path& target, const std::string& file_name) {
-  std::string prefix = "." + target.filename().string() + std::string(kTempMark);
+  std::string prefix = hidden_prefix(target);
   if (file_name.size() != prefix.size() + 16 + kTempEnd.size()) return false;
   if (file_name.compare(0, prefix.size(), prefix) != 0) return false;
   if (file_name.compare(file_name.size() - kTempEnd.size(), kTempEnd.size(), kTempEnd) != 0) return false;

@@ -71,7 +71,7 @@ def answer_replace(before):
     the program since `before` (its default answer is to replace)."""
     def question():
         found = [w for w, (name, cls) in x11.top_windows().items()
-                 if w not in before and name is None and cls == "Varek-reader" and x11.viewable(w)]
+                 if w not in before and name is None and cls == "org.varek.reader" and x11.viewable(w)]
         return found[0] if found else None
     found = []
     wait_until(lambda: found.append(question()) or found[-1], 30, "the question whether to replace the existing file")
