@@ -50,6 +50,15 @@ function collection(name: string, args: Record<string, unknown>, host: FakeHost)
 export function createFakeHost(): FakeHost {
   const failures = new Map<string, string>();
   const pending = new Map<string, Uint8Array>();
+  // A piece joins the pending file only where the last one ended, as the host's does.
+  const appendPiece = (id: string, offset: unknown, data: Uint8Array) => {
+    const before = offset === 0 ? new Uint8Array(0) : (pending.get(id) ?? new Uint8Array(0));
+    if (before.length !== offset) throw `a piece arrived at byte ${String(offset)} but the file holds ${before.length}`;
+    const joined = new Uint8Array(before.length + data.length);
+    joined.set(before);
+    joined.set(data, before.length);
+    pending.set(id, joined);
+  };
   const host: FakeHost = {
     isDesktopHost: true,
     calls: [],
@@ -121,23 +130,13 @@ export function createFakeHost(): FakeHost {
         case "file_put_piece": {
           const id = text(name, args, "id");
           const data = bytes(name, args, "data");
-          const before = args.offset === 0 ? new Uint8Array(0) : (pending.get(id) ?? new Uint8Array(0));
-          if (before.length !== args.offset) throw `a piece arrived at byte ${String(args.offset)} but the file holds ${before.length}`;
-          const joined = new Uint8Array(before.length + data.length);
-          joined.set(before);
-          joined.set(data, before.length);
-          pending.set(id, joined);
+          appendPiece(id, args.offset, data);
           return null;
         }
         case "file_put_base64_piece": {
           const id = text(name, args, "id");
           const data = Buffer.from(new TextDecoder().decode(bytes(name, args, "text")), "base64");
-          const before = args.offset === 0 ? new Uint8Array(0) : (pending.get(id) ?? new Uint8Array(0));
-          if (before.length !== args.offset) throw `a piece arrived at byte ${String(args.offset)} but the file holds ${before.length}`;
-          const joined = new Uint8Array(before.length + data.length);
-          joined.set(before);
-          joined.set(data, before.length);
-          pending.set(id, joined);
+          appendPiece(id, args.offset, data);
           return null;
         }
         case "file_put_finish": {
