@@ -4,7 +4,8 @@
 // scroll bar fading out or a short animation is not waited for) and when they stop changing at
 // all. Prints one JSON line; times in ms from the program's start.
 //
-//   frame_watch [--settle MS] [--limit MS] [--save-first FILE.ppm] [--save-last FILE.ppm] -- PROGRAM ARGS...
+//   frame_watch [--settle MS] [--limit MS] [--save-first FILE.ppm] [--save-last FILE.ppm]
+//               [--save-changes FOLDER] -- PROGRAM ARGS...
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -41,6 +42,22 @@ static KeptFrame keep_frame(XImage *image) {
     for (int x = 0; x < kept.width; ++x) kept.pixels[(size_t)y * kept.width + x] = row[x * kKeepStep] & 0xffffff;
   }
   return kept;
+}
+
+// A kept frame as a PPM file named after the moment it was seen: to look at what each change was.
+static void save_kept(const KeptFrame *kept, const char *folder, double at) {
+  if (!folder || !kept->pixels) return;
+  char path[4096];
+  snprintf(path, sizeof path, "%s/%08.1f.ppm", folder, at);
+  FILE *out = fopen(path, "wb");
+  if (!out) return;
+  fprintf(out, "P6\n%d %d\n255\n", kept->width, kept->height);
+  for (size_t i = 0; i < (size_t)kept->width * kept->height; ++i) {
+    uint32_t p = kept->pixels[i];
+    unsigned char rgb[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
+    fwrite(rgb, 1, 3, out);
+  }
+  fclose(out);
 }
 
 static long kept_difference(const KeptFrame *a, const KeptFrame *b) {
@@ -143,7 +160,7 @@ static void end_program(pid_t child) {
 
 int main(int argc, char **argv) {
   double settle = 3000, limit = 30000;
-  const char *save_first = NULL, *save_last = NULL;
+  const char *save_first = NULL, *save_last = NULL, *save_changes = NULL;
   int i = 1;
   for (; i < argc; ++i) {
     if (!strcmp(argv[i], "--")) { ++i; break; }
@@ -152,9 +169,11 @@ int main(int argc, char **argv) {
     else if (!strcmp(argv[i], "--limit")) limit = atof(argv[++i]);
     else if (!strcmp(argv[i], "--save-first")) save_first = argv[++i];
     else if (!strcmp(argv[i], "--save-last")) save_last = argv[++i];
+    else if (!strcmp(argv[i], "--save-changes")) save_changes = argv[++i];
   }
   if (i >= argc) {
-    fprintf(stderr, "usage: frame_watch [--settle MS] [--limit MS] [--save-first F] [--save-last F] -- PROGRAM ARGS...\n");
+    fprintf(stderr, "usage: frame_watch [--settle MS] [--limit MS] [--save-first F] [--save-last F] [--save-changes DIR] -- "
+                    "PROGRAM ARGS...\n");
     return 2;
   }
   Display *display = XOpenDisplay(NULL);
@@ -245,7 +264,10 @@ int main(int argc, char **argv) {
     }
     complete = change_at[earliest];
   }
-  for (int c = 0; c <= last; ++c) free(kept[c].pixels);
+  for (int c = 0; c <= last; ++c) {
+    save_kept(&kept[c], save_changes, change_at[c]);
+    free(kept[c].pixels);
+  }
 
   printf("{\"mapped\": %.1f, \"first_interface\": %.1f, \"complete\": %.1f, \"settled\": %.1f, \"settled_for\": %.1f, "
          "\"exited\": %s, \"width\": %d, \"height\": %d, \"frames\": %d, \"changes\": [",

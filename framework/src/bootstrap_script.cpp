@@ -68,7 +68,7 @@ const std::string& bootstrap_script() {
         if (response.status !== 200) return response.text().then(function (text) { throw text; });
         var type = response.headers.get("Content-Type") || "";
         if (type.indexOf("application/octet-stream") === 0) return readAll(response);
-        return response.text().then(function (text) { return JSON.parse(text); });
+        return readAll(response).then(function (bytes) { return JSON.parse(new TextDecoder().decode(bytes)); });
       });
   }
   function invoke(cmd, args, options) {
@@ -76,8 +76,11 @@ const std::string& bootstrap_script() {
     var bytesResult = !!(options && options.bytesResult);
     var hasBytes = isBytes(args);
     if (!hasBytes) for (var key in args) if (isBytes(args[key])) { hasBytes = true; break; }
-    // Byte arguments go raw as a POST body; everything else, raw byte results included, as a message.
-    return hasBytes ? rawCall(cmd, args, bytesResult) : postMessageCall(cmd, args, bytesResult);
+    // Byte arguments go raw as a POST body, and so do calls whose answer is large: a response body
+    // reaches the page in pieces, while a message reply is copied whole on the window thread.
+    // Everything else, raw byte results included, goes as a message.
+    var viaBody = hasBytes || !!(options && options.largeResult);
+    return viaBody ? rawCall(cmd, args, bytesResult) : postMessageCall(cmd, args, bytesResult);
   }
   function listen(event, callback) {
     var id = nextId++;

@@ -22,6 +22,9 @@ public:
   void resolve(const nlohmann::json& value) final {
     if (take()) ok(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }
+  void resolve_json_text(std::string text) final {
+    if (take()) ok(std::move(text));
+  }
   void resolve_bytes(Bytes bytes) final {
     if (take()) ok_bytes(std::move(bytes));
   }

@@ -71,5 +71,41 @@ TEST(JsonText, IntegersDoNotDependOnErrno) {
   EXPECT_EQ((*value)[0].get<int>(), 246);
 }
 
+// The list of texts must be the very text the library's dump() writes, so the page reads the same
+// value either way; each case sits at several offsets, so the eight-byte scan meets it in every lane.
+TEST(JsonText, StringArrayIsTheLibrarysDump) {
+  using namespace std::string_literals;
+  struct Case { const char* name; std::string text; };
+  const Case cases[] = {
+      {"empty", ""},
+      {"plain Base64", "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD"},
+      {"a record", R"({"id":"a","title":"\"quoted\" \\ back","tags":[]})"},
+      {"every control character", [] { std::string t; for (int c = 0; c < 0x20; ++c) t.push_back(char(c)); return t; }()},
+      {"delete is not escaped", "a\x7f" "b"},
+      {"Uyghur", "ئانا تىل"},
+      {"Turkish", "Şafak çiçek ğı"},
+      {"four-byte letter", "\xf0\x9f\x93\x96 book"},
+      {"largest code point", "\xf4\x8f\xbf\xbf"},
+      {"NUL inside", "a\0b"s},
+      {"lone continuation byte", "ab\x80" "cd"},
+      {"byte 0xff", "\xff"},
+      {"cut sequence at the end", "abc\xd8"},
+      {"cut three-byte sequence", "\xe2\x82"},
+      {"overlong slash", "\xc0\xaf"},
+      {"overlong three-byte", "\xe0\x80\xaf"},
+      {"surrogate", "\xed\xa0\x80"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80"},
+      {"invalid among valid", "ئا\xfe" "نا \"x\""},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t lead : {0, 1, 3, 7, 8, 13}) {
+      SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(lead) + " letters");
+      std::vector<std::string> texts = {std::string(lead, 'x') + c.text + std::string(lead, 'y'), c.text};
+      EXPECT_EQ(json_string_array(texts), nlohmann::json(texts).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
+  }
+  EXPECT_EQ(json_string_array({}), "[]");
+}
+
 }  // namespace
 }  // namespace varek::framework

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "varek/framework/command_args.h"
+#include "varek/framework/json_text.h"
 #include "varek/host/backup_commands.h"
 #include "varek/host/commands.h"
 
@@ -47,7 +48,10 @@ const std::map<std::string, Body, std::less<>>& commands() {
        [](const auto& app, const CommandArgs& args, Responder& responder) {
          TAKE(db, db_state(app, args));
          TAKE(collection, args.text("collection"));
-         answer(responder, store_list(**db, *collection), [](const auto& texts) { return json(texts); });
+         auto texts = store_list(**db, *collection);
+         if (!texts) return responder.reject(texts.error_text());
+         // The books answer holds every cover: megabytes, written without a JSON tree.
+         responder.resolve_json_text(framework::json_string_array(*texts));
        }},
       {"store_get",
        [](const auto& app, const CommandArgs& args, Responder& responder) {

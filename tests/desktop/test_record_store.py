@@ -107,3 +107,31 @@ class BookBytes(fixtures.HostTestCase):
         self.assertEqual(stored[:9], b"%PDF-1.7\n")
         self.assertEqual(stored[100000], (100000 * 7919 + (100000 >> 8)) & 255)
         self.assertEqual(sorted(os.listdir(os.path.dirname(path))), [BOOK_ID + ".pdf"])
+
+
+class LargeLists(fixtures.HostTestCase):
+    extra_args = ["--minimized"]
+
+    def test_a_list_of_megabytes_and_unusual_letters_arrives_the_same_by_message_and_by_body(self):
+        # The library's records come as a response body (largeResult), every other call as a
+        # message; both must give the page exactly the texts that were stored.
+        script = """
+          const done = arguments[0];
+          const host = window.__VAREK__;
+          const unusual = ['quote " back \\\\ slash', "controls \\u0000\\u0001\\b\\t\\n\\f\\r\\u001f", "delete \\u007f",
+            "ئانا تىل", "Şafak çiçek", "book \\ud83d\\udcd6", "separators \\u2028\\u2029", ""];
+          const cover = "data:image/jpeg;base64," + "/9j/4AAQSkZJRgABAQ".repeat(800);
+          (async () => {
+            const texts = unusual.map((text, i) => JSON.stringify({ id: "u" + i, text }));
+            for (let i = 0; i < 600; i++) texts.push(JSON.stringify({ id: "b" + i, title: "کىتاب " + i, cover }));
+            for (const [i, value] of texts.entries()) await host.invoke("store_put", { collection: "settings", id: "k" + i, value });
+            const byBody = await host.invoke("store_list", { collection: "settings" }, { largeResult: true });
+            const byMessage = await host.invoke("store_list", { collection: "settings" });
+            // The program's own page may have stored settings of its own meanwhile.
+            const sorted = (list) => list.filter((t) => t.startsWith('{"id":')).sort();
+            const same = (list) => JSON.stringify(sorted(list)) === JSON.stringify(sorted(texts));
+            done([same(byBody), same(byMessage), sorted(byBody).length, JSON.parse(byBody.find((t) => t.includes('"u5"'))).text]);
+          })().catch((e) => done(String(e)));
+        """
+        answer = self.session.run(script, timeout=180)
+        self.assertEqual(answer, [True, True, 608, "book \U0001F4D6"])

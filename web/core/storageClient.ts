@@ -32,7 +32,7 @@ function recordText(value: unknown): string {
 /** The host's record store and book files, one command per call. */
 export const desktopStorage: StorageClient = {
   async all<T>(collection: Collection) {
-    const texts = await invokeCommand<unknown>("store_list", { collection });
+    const texts = await invokeCommand<unknown>("store_list", { collection }, { largeResult: true });
     if (!Array.isArray(texts)) throw new Error("store_list answered something other than a list");
     return texts.map((text) => JSON.parse(String(text)) as T);
   },

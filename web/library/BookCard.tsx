@@ -28,7 +28,7 @@ export const BookCard = memo(function BookCard({ book, current, grid, rtl, onOpe
     <div className={classes} role="listitem" aria-current={current || undefined} data-book-id={book.id}>
       <button type="button" className="book-open" aria-label={`${t("resume")}: ${book.title}`} onClick={() => onOpen(book.id)}>
         <span className="book-cover">
-          {book.cover ? <img src={book.cover} alt="" loading="lazy" decoding="async" /> : <BookOpen size={grid ? 30 : 24} aria-hidden="true" />}
+          {book.cover ? <img src={book.cover} alt="" /> : <BookOpen size={grid ? 30 : 24} aria-hidden="true" />}
         </span>
         <span className="book-text">
           <span className="book-title">

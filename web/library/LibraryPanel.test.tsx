@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // The library panel over the real store: search and tabs, shelf deletion, the virtual list's built
 // cards, sorting and view changes returning to the top, the sort and view outliving the panel, and
-// the empty states.
+// the empty states, and none while the library is still being read.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { useAppStore } from "../core/store";
@@ -80,6 +80,16 @@ describe("search and tabs", () => {
     fireEvent.click(screen.getByRole("button", { name: "New shelf" }));
     expect([props.onAdd, props.onHide, props.onAddShelf].map((f) => f.mock.calls.length)).toEqual([1, 1, 1]);
     expect(screen.getByRole("button", { name: "Hide book list" }).getAttribute("aria-controls")).toBe("library-panel");
+  });
+
+  it("says nothing of an empty library while the stored one is still being read", async () => {
+    await freshLibrary([]);
+    useAppStore.setState({ ready: false });
+    panel();
+    expect(screen.queryByRole("heading", { name: "Your next chapter starts here" })).toBeNull();
+    expect(screen.queryByRole("heading", { name: "No matching books" })).toBeNull();
+    useAppStore.setState({ ready: true, books: library });
+    expect(await screen.findByText("Qutadghu Bilig")).toBeTruthy();
   });
 });
 

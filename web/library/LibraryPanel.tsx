@@ -23,6 +23,7 @@ const noShelves: readonly string[] = [];
 
 export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: LibraryPanelProps) {
   const { t, i18n } = useTranslation();
+  const ready = useAppStore((s) => s.ready);
   const books = useAppStore((s) => s.books);
   const activeId = useAppStore((s) => s.activeId);
   const shelves = useAppStore((s) => s.preferences.shelves) ?? noShelves;
@@ -154,7 +155,7 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
         aria-label={t("library")}
         onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
       >
-        {shown.length === 0 ? (
+        {!ready ? null : shown.length === 0 ? (
           <div className="library-empty">
             <BookOpen size={30} aria-hidden="true" />
             <h3>{books.length > 0 ? t("noResults") : t("noBooks")}</h3>

@@ -41,7 +41,7 @@ const host = vi.hoisted(() => {
 import { i18n } from "../i18n/i18n";
 import { useAppStore } from "../store";
 import "../currentWindow"; // the window module the shell loads on demand
-import { App } from "./App";
+import { App, startLoading } from "./App";
 
 const { invoked, listeners } = host;
 const synced: TraySyncRequest[] = [];
@@ -121,9 +121,10 @@ describe("close request in the desktop host", () => {
   // A close that came between the library showing and the hook's placing would end the program
   // unflushed, even with the tray on.
   it.each([
-    ["is placed", true],
-    ["cannot be placed", false],
-  ])("reads the library at once and applies it only once the close-request hook %s", async (_name, placed) => {
+    ["is placed", true, false],
+    ["cannot be placed", false, false],
+    ["is placed, the reads begun before the first render", true, true],
+  ])("reads the library at once and applies it only once the close-request hook %s", async (_name, placed, early) => {
     listeners.clear();
     let settle: () => void = () => {};
     host.heldHook = new Promise<void>((resolve, reject) => {
@@ -131,7 +132,9 @@ describe("close request in the desktop host", () => {
     });
     const initialize = vi.fn(async (_until?: Promise<unknown>) => {});
     useAppStore.setState({ ready: false, initialize });
-    render(<App />);
+    const start = early ? startLoading() : undefined;
+    if (early) expect(initialize).toHaveBeenCalledTimes(1);
+    render(<App start={start} />);
     await act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
     expect(initialize).toHaveBeenCalledTimes(1);
     let applied = false;

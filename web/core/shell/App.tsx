@@ -29,8 +29,25 @@ import { WelcomeScreen } from "./WelcomeScreen";
 
 type DialogFlag = "about" | "settings" | "statistics" | "designs" | "wordBook" | "focusTimer";
 
+/** The library's load, begun before the first render so that its answer can come with the first paint. */
+export interface ShellStart {
+  closeHook: ReturnType<typeof closeHookPlacement>;
+}
+
 export interface AppProps {
   slots?: ShellSlots;
+  /** Without it, the load begins with the first layout. */
+  start?: ShellStart;
+}
+
+/** Asks the store for the library now; the records still apply only once the close hook is placed. */
+export function startLoading(): ShellStart {
+  const closeHook = closeHookPlacement();
+  void useAppStore
+    .getState()
+    .initialize(closeHook.placed)
+    .catch(() => showToast("storageError", true));
+  return { closeHook };
 }
 
 const noDialogs: Record<DialogFlag, boolean> = {
@@ -42,7 +59,7 @@ const noDialogs: Record<DialogFlag, boolean> = {
   focusTimer: false,
 };
 
-export function App({ slots = {} }: AppProps) {
+export function App({ slots = {}, start }: AppProps) {
   const t = useT();
   const ready = useAppStore((state) => state.ready);
   const activeId = useAppStore((state) => state.activeId);
@@ -77,7 +94,7 @@ export function App({ slots = {} }: AppProps) {
   const loadStarted = useRef(false);
   // The library loads once the close-request hook is in place (or could not be placed), so a close
   // once the library shows always flushes first and honours the tray. Never changes.
-  const [closeHook] = useState(closeHookPlacement);
+  const [closeHook] = useState(() => start?.closeHook ?? closeHookPlacement());
   const slotsRef = useRef(slots);
   slotsRef.current = slots;
   const snapshots = useSnapshotFlow({
@@ -95,13 +112,13 @@ export function App({ slots = {} }: AppProps) {
 
   // 1. load: the reads go out before the first paint; the records apply once the hook is placed
   useLayoutEffect(() => {
-    if (loadStarted.current) return;
+    if (loadStarted.current || start) return;
     loadStarted.current = true;
     void useAppStore
       .getState()
       .initialize(closeHook.placed)
       .catch(() => showToast("storageError", true));
-  }, [closeHook]);
+  }, [closeHook, start]);
 
   // 2. appearance
   useEffect(

@@ -37,6 +37,8 @@ class Responder {
 public:
   virtual ~Responder() = default;
   virtual void resolve(const nlohmann::json& value) = 0;
+  // Resolves with a value already written as JSON text (valid JSON, as dump() would write it).
+  virtual void resolve_json_text(std::string text) { resolve(nlohmann::json::parse(text)); }
   // Raw to a page that asked for raw bytes, a JSON array of numbers otherwise.
   virtual void resolve_bytes(Bytes bytes) = 0;
   virtual void reject(const std::string& error) = 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,5 +21,10 @@ Result<nlohmann::json> parse_json_text(std::string_view text);
 // The integer a number token stands for when it has no fraction or exponent (and fits 64 bits);
 // none for any other token.
 std::optional<nlohmann::json> integer_token(std::string_view token);
+
+// The JSON text of a list of texts, exactly as the library's dump() writes it (invalid UTF-8
+// replaced), in one pass over the bytes and without a JSON tree: the library's records answer is
+// megabytes of such texts.
+std::string json_string_array(const std::vector<std::string>& texts);
 
 }  // namespace varek::framework
