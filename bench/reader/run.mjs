@@ -2,6 +2,9 @@
 // Chromium run, on the same generated 1,000-page PDF: time to the first rendered page (at page 1 and
 // at page 500), live canvases while scrolling end to end, and peak JS heap.
 // Usage (from the repository root, after `npm ci` in web/): node bench/reader/run.mjs [--runs N]
+// Diagnostics, which change what is measured and are not for the figures: --js-flags "FLAGS" hands
+// V8 flags to Chromium (with DEBUG=pw:browser, --trace-gc's lines reach the terminal), and
+// --book-by-fetch hands both pages the book as a served file instead of decoding it from Base64.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -11,6 +14,9 @@ import { buildPages, chromium, fromWeb, launchChromium, median, numberOption, op
 const benchDir = path.dirname(fileURLToPath(import.meta.url));
 const { makePdf } = await fromWeb("e2e/lib/pdfFixtures.mjs");
 const runs = numberOption("--runs", 3);
+const stringOption = (name) => (process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : undefined);
+const jsFlags = stringOption("--js-flags");
+const bookByFetch = process.argv.includes("--book-by-fetch");
 const viewportSize = { width: 1000, height: 800 };
 const outDir = path.join(tmpdir(), "varek-bench-reader");
 
@@ -19,16 +25,19 @@ await buildPages({ root: path.join(benchDir, "pages"), outDir, base: "/bench/", 
 
 const pdf = makePdf({ pages: Array.from({ length: 1000 }, (_, i) => ({ width: 612, height: 792, text: `Page ${i + 1} of the benchmark book` })) });
 const base64 = Buffer.from(pdf).toString("base64");
+if (bookByFetch) writeFileSync(path.join(outDir, "book.pdf"), pdf);
 
 const server = await startServer({ "/": path.join(webDir, "dist"), "/bench/": outDir });
-const browser = await launchChromium(chromium, { args: ["--enable-precise-memory-info"] });
+const browser = await launchChromium(chromium, { args: ["--enable-precise-memory-info", ...(jsFlags ? [`--js-flags=${jsFlags}`] : [])] });
 
 async function measure(viewerName, startPage) {
   const { context, page, errors } = await openReadyPage(browser, `${server.origin}/bench/${viewerName}.html`, viewportSize);
-  const firstPageMs = await page.evaluate(async ([b64, at]) => {
-    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-    return window.benchViewer.open(bytes, at);
-  }, [base64, startPage]);
+  const firstPageMs = bookByFetch
+    ? await page.evaluate(async (at) => window.benchViewer.open(new Uint8Array(await (await fetch("/bench/book.pdf")).arrayBuffer()), at), startPage)
+    : await page.evaluate(async ([b64, at]) => {
+        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        return window.benchViewer.open(bytes, at);
+      }, [base64, startPage]);
   let scroll = null;
   if (startPage === 1) {
     // One viewport height per frame from the top to the end, sampling canvases still holding
@@ -113,6 +122,9 @@ for (const [label, key] of rows) {
   const format = (value) => (typeof value === "number" && !Number.isInteger(value) ? value.toFixed(0) : value);
   console.log(`| ${label} | ${format(results.ours[key])} | ${format(results.theirs[key])} |`);
 }
-const resultsDir = path.join(tmpdir(), "varek-bench-results");
-mkdirSync(resultsDir, { recursive: true });
-writeFileSync(path.join(resultsDir, "reader.json"), JSON.stringify(results, null, 2));
+// A diagnostic run's figures are not the benchmark's.
+if (!jsFlags && !bookByFetch) {
+  const resultsDir = path.join(tmpdir(), "varek-bench-results");
+  mkdirSync(resultsDir, { recursive: true });
+  writeFileSync(path.join(resultsDir, "reader.json"), JSON.stringify(results, null, 2));
+}
