@@ -96,6 +96,17 @@ class WebHostTestCase(HostTestCase):
         script = page_modules_script(**modules)
         self.session.run(script + "\n;arguments[arguments.length - 1](true);")
 
+    def restore_through_the_open_dialog(self, path):
+        """Presses the restore button of the settings (Uyghur interface) and answers the host's open
+        dialog, titled with the action, with the path as a user types it."""
+        import x11
+        settings, title = "تەڭشەكلەر", "زاپاستىن ئەسلىگە كەلتۈرۈش"
+        self.session.run(f"document.querySelector('.header-actions button[aria-label=\"{settings}\"]').click(); arguments[0](true)")
+        self.session.wait_for("document.querySelector('#settings-backup button.secondary') !== null")
+        self.session.run("document.querySelector('#settings-backup button.secondary').click(); arguments[0](true)")
+        if not x11.answer_file_dialog(title, path):
+            raise AssertionError(f"the open dialog {title!r} did not show")
+
     def db_rows(self, sql, params=()):
         db = sqlite3.connect(f"file:{os.path.join(self.app_folder, 'app.db')}?mode=ro", uri=True)
         try:

@@ -4,6 +4,7 @@ import ctypes
 import ctypes.util
 import re
 import subprocess
+import time
 
 
 class XClientMessageEvent(ctypes.Structure):
@@ -158,3 +159,15 @@ def window_class(window):
     """A window's WM_CLASS as [instance, class]."""
     value = _window_property(window, "WM_CLASS") or ""
     return [part.strip().strip('"') for part in value.split(",")] if value else []
+
+
+def answer_file_dialog(title, path, timeout=30):
+    """Waits for the program's file dialog with this title, types the path as a user would (in an
+    open dialog "/" opens its location field) and presses Return; False when it never showed."""
+    deadline = time.time() + timeout
+    while not window_ids(title):
+        if time.time() > deadline:
+            return False
+        time.sleep(0.1)
+    time.sleep(0.5)  # the dialog takes its keys a moment after its window appears
+    return type_into(title, path, select_all=False)

@@ -16,7 +16,7 @@ export interface BackupActionDeps {
 const defaultDeps: BackupActionDeps = { exportBackup: () => exportBackup(), importBackup: (source) => importBackup(source) };
 
 /** The host's open dialog for a backup file, titled with the action: its path, or null when cancelled. */
-const chooseBackupOnHost = () => openDialog(translator.t("restore"), [{ name: translator.t("backup"), extensions: ["json"] }]);
+const chooseBackupOnHost = () => openDialog(translator.t("restore"), [{ name: "JSON", extensions: ["json"] }]);
 
 export async function runBackup(deps: BackupActionDeps = defaultDeps): Promise<void> {
   await whileBusy("exporting", async () => {
