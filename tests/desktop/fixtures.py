@@ -104,7 +104,7 @@ class WebHostTestCase(HostTestCase):
         self.session.run(f"document.querySelector('.header-actions button[aria-label=\"{settings}\"]').click(); arguments[0](true)")
         self.session.wait_for("document.querySelector('#settings-backup button.secondary') !== null")
         self.session.run("document.querySelector('#settings-backup button.secondary').click(); arguments[0](true)")
-        if not x11.answer_file_dialog(title, path):
+        if x11.answer_file_dialog(title, path) is None:
             raise AssertionError(f"the open dialog {title!r} did not show")
 
     def db_rows(self, sql, params=()):
