@@ -1,8 +1,8 @@
 # Backup benchmark in the real host under Xvfb: a library of BENCH_BOOKS books of BENCH_MB in all is
 # exported through the settings dialog and the save dialog, then restored through the open dialog
-# into a fresh program with an empty data folder; each step's time and the program's peak resident memory (the executable and
-# its web view's processes together) are reported, and the restored books are compared byte for
-# byte with the originals. Beside each step, in the same run, the floor: `base64` of the same book
+# into a fresh program with an empty data folder; each step's time and the program's peak resident
+# memory (the executable and its web view's processes together) are reported, and the restored
+# books are compared byte for byte with the originals. Beside each step, in the same run, the floor: `base64` of the same book
 # files into one file plus `sync`, after an untimed `sync`.
 import hashlib
 import json
@@ -196,13 +196,9 @@ def restore_library(session, driver, path):
     session.wait_for("document.querySelector('#settings-backup button.secondary') !== null")
     with ProgramMemory(driver.process.pid) as memory:
         report_baseline(memory)
-        began = time.time()
         session.run(CLICK, "#settings-backup button.secondary")
-        # The host's open dialog is titled with the action chosen; the host reads the chosen file.
-        while not x11.window_ids(interface_text("restore")):
-            time.sleep(0.02)
-        shown = time.time() - began
-        # From the Return that chose the file; typing into the dialog is not counted.
+        # The host's open dialog, titled with the action chosen; its own time (showing it, typing
+        # the path) is not counted: the restore runs from the Return that chose the file.
         answered = x11.answer_file_dialog(interface_text("restore"), path)
         if answered is None:
             raise RuntimeError("the open dialog could not be answered")
@@ -210,7 +206,7 @@ def restore_library(session, driver, path):
         restored = time.time() - answered
     if "error" in toast:
         raise RuntimeError("the restore failed: " + session.run("arguments[0](document.querySelector('.toast').innerText)"))
-    return shown + restored, memory
+    return restored, memory
 
 
 def floor_seconds(book_paths, out):
