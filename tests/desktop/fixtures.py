@@ -51,6 +51,8 @@ class HostTestCase(unittest.TestCase):
 import sqlite3  # noqa: E402
 import subprocess  # noqa: E402
 
+import x11  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 _page_module_scripts = {}
@@ -99,7 +101,6 @@ class WebHostTestCase(HostTestCase):
     def restore_through_the_open_dialog(self, path):
         """Presses the restore button of the settings (Uyghur interface) and answers the host's open
         dialog, titled with the action, with the path as a user types it."""
-        import x11
         settings, title = "تەڭشەكلەر", "زاپاستىن ئەسلىگە كەلتۈرۈش"
         self.session.run(f"document.querySelector('.header-actions button[aria-label=\"{settings}\"]').click(); arguments[0](true)")
         self.session.wait_for("document.querySelector('#settings-backup button.secondary') !== null")
