@@ -201,9 +201,10 @@ const std::map<std::string, WorkBody, std::less<>>& work_commands() {
 }
 
 void run_off_window_thread(const framework::AppHandle& app, Work work, std::shared_ptr<Responder> responder) {
-  std::thread([app, work = std::move(work), responder = std::move(responder)] {
+  // The responder moves on with the answer, so that it is released on the window thread.
+  std::thread([app, work = std::move(work), responder = std::move(responder)]() mutable {
     auto result = work();
-    app.post_to_window_thread([responder, result = std::move(result)] {
+    app.post_to_window_thread([responder = std::move(responder), result = std::move(result)] {
       answer(*responder, result, [](const json& value) { return value; });
     });
   }).detach();
