@@ -1,8 +1,8 @@
 # Backup benchmark in the real host under Xvfb: a library of BENCH_BOOKS books of BENCH_MB in all is
-# exported through the settings dialog and the save dialog, then restored into a fresh program with
-# an empty data folder; each step's time and the program's peak resident memory (the executable and
-# its web view's processes together) are reported, and the restored books are compared byte for
-# byte with the originals. Beside each step, in the same run, the floor: `base64` of the same book
+# exported through the settings dialog and the save dialog, then restored through the open dialog
+# into a fresh program with an empty data folder; each step's time and the program's peak resident
+# memory (the executable and its web view's processes together) are reported, and the restored
+# books are compared byte for byte with the originals. Beside each step, in the same run, the floor: `base64` of the same book
 # files into one file plus `sync`, after an untimed `sync`.
 import hashlib
 import json
@@ -192,15 +192,21 @@ def export_library(session, driver, path):
 
 
 def restore_library(session, driver, path):
+    session.run(CLICK, f'.header-actions button[aria-label="{interface_text("settings")}"]')
+    session.wait_for("document.querySelector('#settings-backup button.secondary') !== null")
     with ProgramMemory(driver.process.pid) as memory:
         report_baseline(memory)
-        began = time.time()
-        session.choose_file("input[type=file][accept='.json,application/json']", path)
+        session.run(CLICK, "#settings-backup button.secondary")
+        # The host's open dialog, titled with the action chosen; its own time (showing it, typing
+        # the path) is not counted: the restore runs from the Return that chose the file.
+        answered = x11.answer_file_dialog(interface_text("restore"), path)
+        if answered is None:
+            raise RuntimeError("the open dialog could not be answered")
         toast = wait_toast(session, 900)
-        took = time.time() - began
+        restored = time.time() - answered
     if "error" in toast:
         raise RuntimeError("the restore failed: " + session.run("arguments[0](document.querySelector('.toast').innerText)"))
-    return took, memory
+    return restored, memory
 
 
 def floor_seconds(book_paths, out):

@@ -20,8 +20,9 @@ const Capability& main_window_capability() {
           "core:window:allow-unminimize",
           "core:window:allow-destroy",
           "autostart:default",
-          // Only the save dialog: the page never opens files or asks questions through dialogs.
+          // The save and open dialogs only: the page never asks questions through dialogs.
           "dialog:allow-save",
+          "dialog:allow-open",
           "notification:default",
           // Restart only: the page may not end the process on its own.
           "process:allow-restart",

@@ -31,7 +31,7 @@ const std::map<std::string, std::vector<std::string>> expected_commands = {
     {"app", {"bundle_type", "default_window_icon", "identifier", "name", "register_listener",
              "remove_listener", "supports_multiple_windows", "toolkit_version", "version"}},
     {"autostart", {"disable", "enable", "is_enabled"}},
-    {"dialog", {"save"}},
+    {"dialog", {"open", "save"}},
     {"event", {"emit", "emit_to", "listen", "unlisten"}},
     {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
     {"menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items",
@@ -67,7 +67,7 @@ TEST(AllowedCommands, TableHoldsExactlyTheGrantedKeys) {
   std::set<std::string> expected;
   for (const auto& [plugin, commands] : expected_commands)
     for (const auto& command : commands) expected.insert("plugin:" + plugin + "|" + command);
-  ASSERT_EQ(expected.size(), 125u);
+  ASSERT_EQ(expected.size(), 126u);
   std::set<std::string> actual;
   for (const auto& [key, grants] : table()) actual.insert(key);
   EXPECT_EQ(actual, expected);
@@ -75,7 +75,7 @@ TEST(AllowedCommands, TableHoldsExactlyTheGrantedKeys) {
 
 TEST(AllowedCommands, CountsPerPlugin) {
   const std::map<std::string, std::size_t> counts = {
-      {"app", 9},   {"autostart", 3}, {"dialog", 1},     {"event", 4},    {"image", 5},
+      {"app", 9},   {"autostart", 3}, {"dialog", 2},     {"event", 4},    {"image", 5},
       {"menu", 22}, {"notification", 17}, {"path", 8},   {"process", 1},  {"resources", 1},
       {"tray", 12}, {"updater", 5},   {"webview", 4},    {"window", 33},
   };
@@ -110,7 +110,8 @@ TEST(AllowedCommands, Decisions) {
       {"maximize is a change not granted", "main", own, "plugin:window|maximize", false},
       {"the internal maximize toggle", "main", own, "plugin:window|internal_toggle_maximize", true},
       {"save dialog", "main", own, "plugin:dialog|save", true},
-      {"open dialog", "main", own, "plugin:dialog|open", false},
+      {"open dialog", "main", own, "plugin:dialog|open", true},
+      {"open dialog from another window", "settings", own, "plugin:dialog|open", false},
       {"message dialog", "main", own, "plugin:dialog|message", false},
       {"ask is no command", "main", own, "plugin:dialog|ask", false},
       {"restart", "main", own, "plugin:process|restart", true},
@@ -155,6 +156,7 @@ TEST(AllowedCommands, OwnCommandsAreNotLookedUp) {
                          "file_get", "file_delete", "export_file", "clipboard_image",
                          "show_rtl_notification", "updater_configured", "open_orvel_website",
                          "export_backup", "file_put_piece", "file_put_base64_piece", "file_put_finish",
+                         "scan_backup", "restore_backup_book",
                          "no_such_command"};
   auto access = make_access();
   for (const char* name : names) {

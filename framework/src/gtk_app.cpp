@@ -14,6 +14,7 @@
 #include "bootstrap_script.h"
 #include "desktop_notifications.h"
 #include "gtk_app_parts.h"
+#include "main_loop.h"
 #include "single_instance.h"
 #include "start_report.h"
 #include "varek/framework/restart.h"
@@ -319,6 +320,8 @@ Result<void> GtkApp::emit(const std::string& event, const nlohmann::json& payloa
     return {};
   });
 }
+
+void GtkApp::post_to_window_thread(std::function<void()> task) { post_to_main_loop(std::move(task)); }
 
 void GtkApp::dispatch(const std::string& label, const Invocation& call, std::shared_ptr<Responder> responder) {
   const std::string& name = call.name;

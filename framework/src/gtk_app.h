@@ -62,6 +62,8 @@ public:
   Result<void> window_request(std::string_view label, WindowRequest request) override;
   Result<void> emit(const std::string& event, const nlohmann::json& payload) override;
   ChosenPaths& save_grants() override { return grants_; }
+  ChosenPaths& open_grants() override { return open_grants_; }
+  void post_to_window_thread(std::function<void()> task) override;
   const AppContext& context() const { return context_; }
   Notifications& notifications() override { return *notifications_; }
   const AssetTable& assets() const { return assets_; }
@@ -106,6 +108,7 @@ private:
   CommandHandler handler_;
   StateRegistry states_;
   ChosenPaths grants_;
+  ChosenPaths open_grants_;
   std::unique_ptr<Notifications> notifications_;
   AssetTable assets_;
   std::vector<std::string> arguments_;

@@ -1,4 +1,4 @@
-// The framework's plugins: the current window and events (every page has them) and the save dialog.
+// The framework's plugins: the current window and events (every page has them) and the file dialogs.
 #include <gtk/gtk.h>
 
 #include "bootstrap_script.h"
@@ -68,48 +68,45 @@ public:
   }
 };
 
-// The save dialog: GTK's file chooser with the suggested name; every chosen path is recorded as
-// a save grant, the only paths an export may write to.
+// The save and open dialogs: GTK's file chooser. Every path the save dialog returns is recorded as a
+// save grant, the only paths an export may write; every path the open dialog returns as an open
+// grant, the only files a restore may read. The two sets stay apart: choosing a file to read does
+// not let the page write it.
 class DialogPlugin : public Plugin {
 public:
   std::string name() const override { return "dialog"; }
   bool handle(const AppHandle& app, const std::string& label, const std::string& command, const Invocation& call,
               std::shared_ptr<Responder> responder) override {
-    if (command != "save") return false;
+    if (command != "save" && command != "open") return false;
     const nlohmann::json* options = &call.args;
     if (auto nested = call.args.find("options"); nested != call.args.end() && nested->is_object()) options = &*nested;
-    std::string suggested;
-    if (auto it = options->find("defaultPath"); it != options->end() && it->is_string()) suggested = it->get<std::string>();
-    std::string title = "Save";
+    bool saving = command == "save";
+    std::string title = saving ? "Save" : "Open";
     if (auto it = options->find("title"); it != options->end() && it->is_string()) title = it->get<std::string>();
 
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), native_window(app, label),
-                                                               GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        title.c_str(), native_window(app, label), saving ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+        nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    if (!suggested.empty()) {
-      std::filesystem::path path(suggested);
-      if (path.has_parent_path() && std::filesystem::is_directory(path.parent_path())) {
-        gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
-      }
-      gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
+    if (saving) {
+      prepare_save(chooser, *options);
+    } else {
+      add_filters(chooser, *options);
     }
     struct Pending {
       AppHandle app;
       std::shared_ptr<Responder> responder;
+      bool saving;
     };
-    auto* pending = new Pending{app, std::move(responder)};
+    auto* pending = new Pending{app, std::move(responder), saving};
     g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer data) {
                        auto* p = static_cast<Pending*>(data);
-                       if (response == GTK_RESPONSE_ACCEPT) {
-                         gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
-                         if (file) {
-                           p->app.save_grants().record(file);
-                           p->responder->resolve(std::string(file));
-                           g_free(file);
-                         } else {
-                           p->responder->resolve(nullptr);
-                         }
+                       gchar* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))
+                                                                     : nullptr;
+                       if (file) {
+                         (p->saving ? p->app.save_grants() : p->app.open_grants()).record(file);
+                         p->responder->resolve(std::string(file));
+                         g_free(file);
                        } else {
                          p->responder->resolve(nullptr);
                        }
@@ -120,6 +117,42 @@ public:
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
     return true;
+  }
+
+private:
+  static void prepare_save(GtkFileChooser* chooser, const nlohmann::json& options) {
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    std::string suggested;
+    if (auto it = options.find("defaultPath"); it != options.end() && it->is_string()) suggested = it->get<std::string>();
+    if (suggested.empty()) return;
+    std::filesystem::path path(suggested);
+    if (path.has_parent_path() && std::filesystem::is_directory(path.parent_path())) {
+      gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
+    }
+    gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
+  }
+
+  // Filters as [{"name": "Backup", "extensions": ["json"]}]; the first one shows at first.
+  static void add_filters(GtkFileChooser* chooser, const nlohmann::json& options) {
+    auto filters = options.find("filters");
+    if (filters == options.end() || !filters->is_array()) return;
+    for (const auto& given : *filters) {
+      if (!given.is_object()) continue;
+      auto extensions = given.find("extensions");
+      if (extensions == given.end() || !extensions->is_array()) continue;
+      GtkFileFilter* filter = gtk_file_filter_new();
+      if (auto name = given.find("name"); name != given.end() && name->is_string()) {
+        gtk_file_filter_set_name(filter, name->get<std::string>().c_str());
+      }
+      for (const auto& extension : *extensions) {
+        // Appended, not "*." + text: GCC 12 at -O3 warns falsely (-Wrestrict) on that operator+.
+        if (!extension.is_string()) continue;
+        std::string pattern = "*.";
+        pattern.append(extension.get<std::string>());
+        gtk_file_filter_add_pattern(filter, pattern.c_str());
+      }
+      gtk_file_chooser_add_filter(chooser, filter);
+    }
   }
 };
 

@@ -79,13 +79,26 @@ Result<Bytes> decode_base64_text(const Bytes& text) {
     for (int pad = 0; pad < 2 && length > 0 && text[length - 1] == '='; ++pad) --length;
   }
   if (length % 4 == 1) return make_error("a Base64 piece has a length no Base64 text has");
-  Bytes out;
-  out.reserve(length / 4 * 3 + 2);
+  const std::string outside = "a Base64 piece holds a character outside the alphabet";
+  // Whole groups of four characters first, three bytes each; then the last two or three characters
+  // bit by bit, their unused bits ignored.
+  const std::size_t whole = length / 4 * 4;
+  Bytes out(whole / 4 * 3);
+  std::uint8_t* to = out.data();
+  for (std::size_t i = 0; i < whole; i += 4) {
+    std::int8_t a = values[text[i]], b = values[text[i + 1]], c = values[text[i + 2]], d = values[text[i + 3]];
+    if ((a | b | c | d) < 0) return make_error(outside);
+    std::uint32_t group = static_cast<std::uint32_t>(a) << 18 | static_cast<std::uint32_t>(b) << 12 |
+                          static_cast<std::uint32_t>(c) << 6 | static_cast<std::uint32_t>(d);
+    *to++ = static_cast<std::uint8_t>(group >> 16);
+    *to++ = static_cast<std::uint8_t>(group >> 8);
+    *to++ = static_cast<std::uint8_t>(group);
+  }
   std::uint32_t bits = 0;
   int held = 0;
-  for (std::size_t i = 0; i < length; ++i) {
+  for (std::size_t i = whole; i < length; ++i) {
     std::int8_t value = values[text[i]];
-    if (value < 0) return make_error("a Base64 piece holds a character outside the alphabet");
+    if (value < 0) return make_error(outside);
     bits = (bits << 6) | static_cast<std::uint32_t>(value);
     held += 6;
     if (held >= 8) {

@@ -5,10 +5,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "varek/framework/command_args.h"
 #include "varek/framework/json_text.h"
 #include "varek/host/backup_commands.h"
+#include "varek/host/backup_scan.h"
 #include "varek/host/commands.h"
 
 namespace varek::host {
@@ -167,6 +169,51 @@ const std::map<std::string, LaterBody, std::less<>>& later_commands() {
   return table;
 }
 
+// Commands whose work takes a second or more on a large library: the arguments are taken on the
+// window thread, the work runs on a thread of its own, and its answer is posted back to the window
+// thread, so the window keeps drawing meanwhile. The work touches files only.
+using Work = std::function<Result<json>()>;
+using WorkBody = std::function<Result<Work>(const framework::AppHandle&, const CommandArgs&)>;
+
+#define TAKE_FOR_WORK(var, expr) \
+  auto var = (expr);             \
+  if (!var) return var.error()
+
+const std::map<std::string, WorkBody, std::less<>>& work_commands() {
+  static const std::map<std::string, WorkBody, std::less<>> table = {
+      {"scan_backup",
+       [](const auto& app, const CommandArgs& args) -> Result<Work> {
+         TAKE_FOR_WORK(path, args.text("path"));
+         TAKE_FOR_WORK(marker, args.text("marker"));
+         return Work([app, path = *path, marker = *marker] { return scan_backup(app.open_grants(), path, marker); });
+       }},
+      {"restore_backup_book",
+       [](const auto& app, const CommandArgs& args) -> Result<Work> {
+         TAKE_FOR_WORK(path, args.text("path"));
+         TAKE_FOR_WORK(id, args.text("id"));
+         TAKE_FOR_WORK(start, args.count("start"));
+         TAKE_FOR_WORK(end, args.count("end"));
+         TAKE_FOR_WORK(format, args.optional_text("format"));
+         return Work([app, path = *path, id = *id, start = *start, end = *end, format = *format]() -> Result<json> {
+           auto restored = restore_backup_book(app, app.open_grants(), path, id, start, end, format);
+           if (!restored) return restored.error();
+           return json(nullptr);
+         });
+       }},
+  };
+  return table;
+}
+
+void run_off_window_thread(const framework::AppHandle& app, Work work, std::shared_ptr<Responder> responder) {
+  // The responder moves on with the answer, so that it is released on the window thread.
+  std::thread([app, work = std::move(work), responder = std::move(responder)]() mutable {
+    auto result = work();
+    app.post_to_window_thread([responder = std::move(responder), result = std::move(result)] {
+      answer(*responder, result, [](const json& value) { return value; });
+    });
+  }).detach();
+}
+
 }  // namespace
 
 bool handle_command(const framework::AppHandle& app, const framework::Invocation& call,
@@ -174,6 +221,15 @@ bool handle_command(const framework::AppHandle& app, const framework::Invocation
   CommandArgs args(call);
   if (auto later = later_commands().find(call.name); later != later_commands().end()) {
     later->second(app, args, std::move(responder));
+    return true;
+  }
+  if (auto work = work_commands().find(call.name); work != work_commands().end()) {
+    auto taken = work->second(app, args);
+    if (!taken) {
+      responder->reject(taken.error_text());
+    } else {
+      run_off_window_thread(app, std::move(*taken), std::move(responder));
+    }
     return true;
   }
   const auto& table = commands();

@@ -1,10 +1,15 @@
 // A display-free stand-in for the framework's application: data folder, state, arguments, a
-// window and event log and a notification server; and a responder that records its one answer.
+// window and event log, a notification server and the window thread's posted tasks; and a responder
+// that records its one answer.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,7 +90,29 @@ public:
     return {};
   }
   framework::ChosenPaths& save_grants() override { return grants; }
+  framework::ChosenPaths& open_grants() override { return opened; }
   framework::Notifications& notifications() override { return notifier; }
+  // Tasks posted from other threads wait until the test runs them on its own thread.
+  void post_to_window_thread(std::function<void()> task) override {
+    std::lock_guard lock(posted_mutex_);
+    posted_.push_back(std::move(task));
+    posted_ready_.notify_all();
+  }
+  // Runs posted tasks on the calling thread until `done` holds; false if nothing is posted for a
+  // minute (work that never answers).
+  bool run_posted_until(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(posted_mutex_);
+        if (!posted_ready_.wait_for(lock, std::chrono::minutes(1), [this] { return !posted_.empty(); })) return false;
+        task = std::move(posted_.front());
+        posted_.pop_front();
+      }
+      task();
+    }
+    return true;
+  }
 
   std::filesystem::path data_dir;
   framework::StateRegistry registry;
@@ -95,8 +122,14 @@ public:
   bool with_main_window = true;
   std::vector<std::pair<std::string, framework::WindowRequest>> requests;
   framework::ChosenPaths grants;
+  framework::ChosenPaths opened;
   std::vector<std::pair<std::string, nlohmann::json>> events;
   FakeNotifications notifier;
+
+private:
+  std::mutex posted_mutex_;
+  std::condition_variable posted_ready_;
+  std::deque<std::function<void()>> posted_;
 };
 
 class RecordingResponder : public framework::Responder {

@@ -51,6 +51,8 @@ class HostTestCase(unittest.TestCase):
 import sqlite3  # noqa: E402
 import subprocess  # noqa: E402
 
+import x11  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 _page_module_scripts = {}
@@ -95,6 +97,16 @@ class WebHostTestCase(HostTestCase):
     def load_page_modules(self, **modules):
         script = page_modules_script(**modules)
         self.session.run(script + "\n;arguments[arguments.length - 1](true);")
+
+    def restore_through_the_open_dialog(self, path):
+        """Presses the restore button of the settings (Uyghur interface) and answers the host's open
+        dialog, titled with the action, with the path as a user types it."""
+        settings, title = "تەڭشەكلەر", "زاپاستىن ئەسلىگە كەلتۈرۈش"
+        self.session.run(f"document.querySelector('.header-actions button[aria-label=\"{settings}\"]').click(); arguments[0](true)")
+        self.session.wait_for("document.querySelector('#settings-backup button.secondary') !== null")
+        self.session.run("document.querySelector('#settings-backup button.secondary').click(); arguments[0](true)")
+        if x11.answer_file_dialog(title, path) is None:
+            raise AssertionError(f"the open dialog {title!r} did not show")
 
     def db_rows(self, sql, params=()):
         db = sqlite3.connect(f"file:{os.path.join(self.app_folder, 'app.db')}?mode=ro", uri=True)

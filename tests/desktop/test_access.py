@@ -51,7 +51,7 @@ class PluginAccess(fixtures.HostTestCase):
 
     def test_commands_outside_the_grant_are_refused(self):
         for name in ["plugin:window|close", "plugin:window|set_title", "plugin:window|maximize",
-                     "plugin:dialog|open", "plugin:dialog|message", "plugin:process|exit"]:
+                     "plugin:dialog|ask", "plugin:dialog|message", "plugin:process|exit"]:
             with self.subTest(name=name):
                 self.expect_error(name, {"title": "x", "code": 0}, f"Command {name} not allowed by ACL")
         # Refused calls change nothing: the window is still there and shown.

@@ -1,6 +1,7 @@
 # Backup and restore inside the real host, in the Uyghur interface: the settings dialog's backup
 # goes through the save dialog to one JSON file; after the data folder is wiped, restoring it brings
-# back the same records and the same book bytes. A restore the host refuses half-way (a book whose
+# back the same records and the same book bytes (the backup chosen in the host's open dialog, which
+# the host reads itself). A restore the host refuses half-way (a book whose
 # file cannot be replaced) leaves the stored library and the screen agreeing, and the same file
 # restores whole once the obstacle is gone.
 import base64
@@ -19,7 +20,6 @@ BACKUP_DONE = "زاپاس ھۆججەت چىقىرىلدى"
 BACKUP_TITLE = "كىتابخانىنى زاپاسلاش"
 RESTORE_DONE = "زاپاستىن ئەسلىگە كەلتۈرۈلدى"
 STORAGE_ERROR = "سانلىق مەلۇماتلىرىڭىزنى ساقلىغىلى بولمىدى. ساقلاش بوشلۇقىنى تەكشۈرۈپ قايتا سىناڭ."
-RESTORE_INPUT = "input[type=file][accept='.json,application/json']"
 
 IDS = [f"3f2504e0-4f89-41d3-9a0c-0000000000{i:02d}" for i in range(3)]
 FILES = {
@@ -83,7 +83,7 @@ class BackupInTheHost(fixtures.WebHostTestCase):
         self.wait_for_shell()
 
     def restore(self, path, expected_toast):
-        self.session.choose_file(RESTORE_INPUT, path)
+        self.restore_through_the_open_dialog(path)
         self.assertEqual(self.toast(), expected_toast)
         self.session.wait_for("document.querySelector('dialog.interface-hold') === null")
 

@@ -19,7 +19,6 @@ SETTINGS = "تەڭشەكلەر"
 # The save dialog is titled with the action chosen.
 BACKUP_TITLE = "كىتابخانىنى زاپاسلاش"
 WINDOW_TITLE = "Varek Lumo"
-RESTORE_INPUT = "input[type=file][accept='.json,application/json']"
 BOOK_MB = 6
 COUNT = 6
 IDS = [f"6e1f0c2a-7b3d-4c5e-9f60-0000000000{i:02d}" for i in range(COUNT)]
@@ -189,10 +188,14 @@ class KillDuringARestore(BackupSafetyCase):
         self.store_books(1, "Old")
         path, _, _ = self.restore_file(2, "New")
         pid = self.program_pid()
-        pending = os.path.join(self.app_folder, "books", f"{IDS[COUNT // 2]}.pending")
-        self.session.choose_file(RESTORE_INPUT, path)
-        # Killed while a book in the middle of the file arrives in pieces.
-        wait_until(lambda: os.path.exists(pending), 120, "a book of the restore to be written")
+        middle = os.path.join(self.app_folder, "books", f"{IDS[COUNT // 2]}")
+        old_inode = os.stat(middle + ".pdf").st_ino
+        self.restore_through_the_open_dialog(path)
+        # Killed while a book in the middle of the file is written. The host writes it in well under
+        # a second, so a poll may miss its pending file: a new inode under the book's name shows that
+        # the restore came past it.
+        wait_until(lambda: os.path.exists(middle + ".pending") or os.stat(middle + ".pdf").st_ino != old_inode, 120,
+                   "a book of the restore to be written")
         self.kill_program()
         self.assertEqual(self.integrity(), [("ok",)])
         for name, content in self.books_on_disk().items():
@@ -215,9 +218,11 @@ class CloseDuringARestore(BackupSafetyCase):
         self.wait_for_shell()
         path, books, preferences = self.restore_file(3, "Closed")
         pid = self.program_pid()
-        first = os.path.join(self.app_folder, "books", f"{IDS[0]}.pending")
-        self.session.choose_file(RESTORE_INPUT, path)
-        wait_until(lambda: os.path.exists(first), 120, "the restore to begin writing")
+        first = os.path.join(self.app_folder, "books", f"{IDS[0]}")
+        self.restore_through_the_open_dialog(path)
+        # The first book's pending file may come and go between two polls; the book file stays.
+        wait_until(lambda: os.path.exists(first + ".pending") or os.path.exists(first + ".pdf"), 120,
+                   "the restore to begin writing")
         self.assertGreater(x11.request_close(WINDOW_TITLE), 0)
         # The hold says the window closes once the restore is done.
         try:

@@ -1,6 +1,8 @@
 # The program's file dialogs as a person meets them: under a window manager, without a driver, the
-# book picker and the save dialog draw on the screen with the file the test put in the folder, and a
-# real click on that file imports the book or writes the backup over it.
+# book picker, the save dialog and the restore's open dialog draw on the screen with the file the
+# test put in the folder, and a real click on that file imports the book, writes the backup over it
+# or restores the library from it.
+import base64
 import json
 import os
 import shutil
@@ -18,6 +20,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SYSTEM_PYTHON = shutil.which("python3", path="/usr/bin:/bin") or "python3"
 BOOK_NAME = "Harbour Lights.pdf"
 OLD_BACKUP = "old-backup.json"
+CHOSEN_BACKUP = "chosen-backup.json"
+RESTORED_ID = "7d2c9e10-5a4b-4c3d-8e2f-000000000001"
 
 
 def accessible(title=None):
@@ -189,6 +193,38 @@ class FileDialogsUnderAWindowManager(unittest.TestCase):
         backup = wait_until(written, 60, "the backup written over the old file")
         self.assertEqual(backup["format"], "varek-backup")
         self.assertEqual(backup["version"], 1)
+
+    def test_a_restore_from_a_backup_chosen_with_clicks_brings_its_book_back(self):
+        record = {"id": RESTORED_ID, "title": "Restored Lights", "author": "", "tags": [], "hash": "", "size": 0,
+                  "pageCount": 3, "cover": "", "addedAt": "2025-01-01T00:00:00.000Z", "lastOpenedAt": "",
+                  "favorite": False, "progress": {"page": 1, "offset": 0, "zoom": 1, "mode": "continuous", "fit": "width"},
+                  "bookmarks": [], "annotations": []}
+        backup = {"format": "varek-backup", "version": 1, "books": [record], "snapshots": [],
+                  "preferences": {"language": "en", "theme": "light", "goal": 30, "reducedMotion": True}, "stats": {},
+                  "files": {RESTORED_ID: base64.b64encode(self.book).decode()}}
+        with open(os.path.join(self.home, CHOSEN_BACKUP), "w") as f:
+            json.dump(backup, f)
+        click(find("push button", "Settings"))
+        click(wait_until(lambda: find("push button", "Back up library"), 30, "the backup entry of the side list"))
+        click(wait_until(lambda: find("push button", "Restore backup"), 30, "the restore button"))
+        # The host's own open dialog, titled with the action: the host reads the chosen file itself.
+        self.dialog("Restore backup", "file-dialog-open-opened.png")
+        click(wait_until(lambda: find("label", "Home", "Restore backup"), 30, "the Home place"))
+        cell = wait_until(lambda: find("table cell", CHOSEN_BACKUP, "Restore backup"), 30, "the backup in the file list")
+        box = window_box("Restore backup")
+        self.assertGreater(screen_colours(box, "file-dialog-open-folder.png"), 16)
+        click(cell)
+        click(find("push button", "Open", "Restore backup"))
+
+        def restored():
+            db = sqlite3.connect(f"file:{self.db_path()}?mode=ro", uri=True, timeout=10)
+            try:
+                return db.execute("SELECT title FROM books WHERE id = ?", (RESTORED_ID,)).fetchall()
+            finally:
+                db.close()
+        self.assertEqual(wait_until(restored, 60, "the restored book's record"), [("Restored Lights",)])
+        with open(os.path.join(self.data_home, "org.varek.reader", "books", f"{RESTORED_ID}.pdf"), "rb") as f:
+            self.assertEqual(f.read(), self.book)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ import ctypes
 import ctypes.util
 import re
 import subprocess
+import time
 
 
 class XClientMessageEvent(ctypes.Structure):
@@ -96,9 +97,10 @@ def press_return_in(window):
     return True
 
 
-def type_into(title, text, select_all=True):
+def type_into(title, text, select_all=True, location=False, enter=True):
     """Focuses the first mapped window with this title and types ASCII text there (XTest), after
-    Ctrl+A when select_all; then Return."""
+    Ctrl+A when select_all; then Return when `enter`. With `location`, Ctrl+L first opens a file
+    chooser's location field (an open dialog has none showing)."""
     x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
     xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst"))
     x.XOpenDisplay.restype = ctypes.c_void_p
@@ -127,13 +129,17 @@ def type_into(title, text, select_all=True):
         x.XSync(display, 0)
 
     shift, control = 0xFFE1, 0xFFE3  # XK_Shift_L, XK_Control_L
+    if location:
+        key(ord("l"), control)
+        time.sleep(0.3)  # the field shows and takes the focus a moment later
     if select_all:
         key(ord("a"), control)
     for character in text:
         keysym = ord(character)  # printable ASCII keysyms are their code points
         code = x.XKeysymToKeycode(display, keysym)
         key(keysym, *([] if x.XKeycodeToKeysym(display, code, 0) == keysym else [shift]))
-    key(0xFF0D)  # XK_Return
+    if enter:
+        key(0xFF0D)  # XK_Return
     x.XCloseDisplay(display)
     return True
 
@@ -158,3 +164,29 @@ def window_class(window):
     """A window's WM_CLASS as [instance, class]."""
     value = _window_property(window, "WM_CLASS") or ""
     return [part.strip().strip('"') for part in value.split(",")] if value else []
+
+
+def answer_file_dialog(title, path, timeout=30):
+    """Waits for the program's open dialog with this title, opens its location field, types the path
+    as a user would and presses Return; answers when the Return that closed the dialog was pressed
+    (time.time()), or None when the dialog never showed or never closed."""
+    deadline = time.time() + timeout
+    while not window_ids(title):
+        if time.time() > deadline:
+            return None
+        time.sleep(0.1)
+    time.sleep(0.5)  # the dialog takes its keys a moment after its window appears
+    if not type_into(title, path, location=True, enter=False):
+        return None
+    # The field completes what was typed a moment later, and a Return before that opens nothing:
+    # as a user would, Return again while the dialog stays.
+    time.sleep(0.5)
+    pressed = 0.0
+    while window_ids(title):
+        if time.time() > deadline:
+            return None
+        if time.time() - pressed >= 1:
+            pressed = time.time()
+            press_return(title)
+        time.sleep(0.05)
+    return pressed

@@ -1,5 +1,6 @@
 // Test double of the desktop host's bridge: the record and file commands kept in memory with the
-// host's argument checks, ordering and error texts, plus the save dialog and the clipboard.
+// host's argument checks, ordering and error texts, plus the save and open dialogs, the restore from a
+// file the open dialog chose, and the clipboard.
 import type { HostBridge, InvokeOptions } from "./framework";
 
 const collections = new Set(["books", "snapshots", "settings", "reading_sessions"]);
@@ -19,6 +20,12 @@ export interface FakeHost extends HostBridge {
   clipboard: Uint8Array[];
   /** What the save dialog answers: a path, or null for a cancelled dialog. */
   dialogAnswer: string | null;
+  /** Files on the disk that the open dialog can choose, by path. */
+  disk: Map<string, Uint8Array>;
+  /** What the open dialog answers: a path, or null for a cancelled dialog. */
+  openAnswer: string | null;
+  /** The host's scan of a chosen backup file; tests of the restore give it the page's own scanner. */
+  scanBackup?: (file: Uint8Array, marker: string) => { document: string; texts: { start: number; end: number }[] };
   /** Makes the next call of this command reject with the text. */
   failNext(name: string, text: string): void;
 }
@@ -49,6 +56,13 @@ function collection(name: string, args: Record<string, unknown>, host: FakeHost)
 
 export function createFakeHost(): FakeHost {
   const failures = new Map<string, string>();
+  const opened = new Set<string>();
+  const chosenFile = (name: string, args: Record<string, unknown>) => {
+    const path = text(name, args, "path");
+    const file = host.disk.get(path);
+    if (!opened.has(path) || !file) throw `refused to read "${path}": only a file chosen in the open dialog can be read`;
+    return file;
+  };
   const pending = new Map<string, Uint8Array>();
   // A piece joins the pending file only where the last one ended, as the host's does.
   const appendPiece = (id: string, offset: unknown, data: Uint8Array) => {
@@ -67,6 +81,8 @@ export function createFakeHost(): FakeHost {
     exported: new Map(),
     clipboard: [],
     dialogAnswer: null,
+    disk: new Map(),
+    openAnswer: null,
     failNext(name, message) {
       failures.set(name, message);
     },
@@ -152,6 +168,22 @@ export function createFakeHost(): FakeHost {
           return null;
         case "plugin:dialog|save":
           return host.dialogAnswer;
+        case "plugin:dialog|open":
+          if (host.openAnswer !== null) opened.add(host.openAnswer);
+          return host.openAnswer;
+        case "scan_backup": {
+          const file = chosenFile(name, args);
+          if (!host.scanBackup) throw `Command ${name} not found`;
+          return host.scanBackup(file, text(name, args, "marker"));
+        }
+        case "restore_backup_book": {
+          const file = chosenFile(name, args);
+          const id = text(name, args, "id");
+          const { start, end } = args as { start: number; end: number };
+          if (!(start <= end && end <= file.length)) throw `bytes ${start} to ${end} lie outside ${String(args.path)}`;
+          host.files.set(id, Uint8Array.from(Buffer.from(new TextDecoder().decode(file.subarray(start, end)), "base64")));
+          return null;
+        }
         default:
           throw `Command ${name} not found`;
       }

@@ -83,6 +83,7 @@ const slots: ShellSlots = {
   SettingsDialog: lazySlot(() => import("./settings/SettingsDialog").then((m) => m.SettingsDialog)),
   runBackup: async () => (await import("./backup")).runBackup(),
   runRestore: async (file) => (await import("./backup")).runRestore(file),
+  restoreFromHostDialog: async (chosen) => (await import("./backup")).restoreFromHostDialog(chosen),
   UpdatePrompt: lazySlot(() => import("./updates/UpdatePrompt").then((m) => m.UpdatePrompt)),
   snapshots: {
     render: async (pdf, page, rect, dpi) => (await import("../reader/snapshots")).snapshotsSlot.render(pdf, page, rect, dpi),

@@ -5,6 +5,7 @@
 import "fake-indexeddb/auto";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { setDesktopHostForTesting } from "../hostPath";
 import { i18n, translator } from "../i18n/i18n";
 import { makeBook, type Book } from "../records";
 import { setLanguageSwitcher, useAppStore } from "../store";
@@ -249,6 +250,38 @@ describe("dialogs and focus mode", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Settings" }));
     expect(screen.getByRole("dialog", { name: "settings" })).toBeTruthy();
+  });
+
+  it.each([
+    ["in a browser the hidden input chooses the file", false, ["input"]],
+    ["inside the host the host's open dialog does, and settings close once a file is chosen", true, ["host dialog"]],
+  ])("restore: %s", async (_, desktop, expected) => {
+    const SettingsDialog = ({ onRestore }: { onRestore(): void }) => (
+      <div role="dialog" aria-label="settings">
+        <button type="button" onClick={onRestore}>
+          restore
+        </button>
+      </div>
+    );
+    const steps: string[] = [];
+    let chosen = () => {};
+    const restoreFromHostDialog = async (whenChosen: () => void) => {
+      steps.push("host dialog");
+      chosen = whenChosen;
+    };
+    vi.spyOn(HTMLInputElement.prototype, "click").mockImplementation(() => void steps.push("input"));
+    setDesktopHostForTesting(desktop);
+    try {
+      render(<App slots={{ SettingsDialog, restoreFromHostDialog }} />);
+      fireEvent.click(screen.getByRole("button", { name: "Settings" }));
+      fireEvent.click(screen.getByRole("button", { name: "restore" }));
+      expect(steps).toEqual(expected);
+      expect(screen.getByRole("dialog", { name: "settings" })).toBeTruthy();
+      act(() => chosen());
+      expect(screen.queryByRole("dialog", { name: "settings" }) === null).toBe(desktop);
+    } finally {
+      setDesktopHostForTesting(false);
+    }
   });
 
   it("draws no button for a dialog that is not mounted", () => {

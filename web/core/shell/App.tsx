@@ -3,6 +3,7 @@
 import { X } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState, type DragEvent } from "react";
 import { isDesktopHost } from "../framework";
+import { onDesktopHost } from "../hostPath";
 import { pendingWrites, useAppStore } from "../store";
 import { AppHeader } from "./AppHeader";
 import { applyAppearance } from "./appearance";
@@ -446,7 +447,12 @@ export function App({ slots = {}, start }: AppProps) {
         <SettingsDialog
           onClose={() => close("settings")}
           onAbout={() => setDialogs((current) => ({ ...current, settings: false, about: true }))}
-          onRestore={openRestorePicker}
+          onRestore={() => {
+            // The host reads a file chosen in its own dialog; a browser reads the input's file.
+            const fromHost = slotsRef.current.restoreFromHostDialog;
+            if (onDesktopHost() && fromHost) void fromHost(() => close("settings"));
+            else openRestorePicker();
+          }}
           onBackup={
             slots.runBackup
               ? () => {

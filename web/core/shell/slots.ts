@@ -331,6 +331,8 @@ export interface ShellSlots {
   shortcuts?: ShortcutsSlot;
   /** Restores a backup file chosen through `openRestorePicker`. */
   runRestore?(file: File): Promise<void>;
+  /** Inside the desktop host: asks the host's open dialog for the backup and restores it; `chosen` runs once a file is chosen. */
+  restoreFromHostDialog?(chosen: () => void): Promise<void>;
   runBackup?(): Promise<void>;
   /** Sound and desktop notice at the end of a focus-timer phase (the toast is the shell's). */
   announcePhaseEnd?(title: string, text: string): void;

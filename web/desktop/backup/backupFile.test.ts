@@ -1,7 +1,11 @@
 // The backup file both ways: the export's blob is byte for byte the compact JSON of the backup, in
 // its key order, and the reader gives back what JSON.parse gives, with each book's file decodable.
+// The reader's scanner finds the texts of the cases the host's scanner is tested against.
+import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { describe, expect, it, vi } from "vitest";
-import { readBackupFile } from "./backupReader";
+import { readBackupFile, StructureScanner } from "./backupReader";
 import { base64Pieces, bytesToBase64 } from "./base64";
 import { backupFileName, buildBackupBlob, exportBackup, type ExportDeps } from "./exportBackup";
 import { epubBytes, goldenBackup, pdfBytes } from "./testBackup";
@@ -148,4 +152,49 @@ describe("readBackupFile", () => {
   it("rejects a text that is not JSON", async () => {
     await expect(readBackupFile(new Blob(['{"format":"varek-backup",']))).rejects.toThrow(SyntaxError);
   });
+});
+
+type FixturePart = string | { hex: string } | { repeat: string; times: number };
+interface ScanCase {
+  name: string;
+  text: FixturePart[];
+  document: FixturePart[];
+  texts: { firstPad: number; padding: number; broken: boolean }[];
+}
+
+const fixtures = join(dirname(fileURLToPath(import.meta.url)), "../../../tests/fixtures/backup_scan_cases.json");
+const scanCases = (JSON.parse(readFileSync(fixtures, "utf8")) as { cases: ScanCase[] }).cases;
+
+function joined(parts: FixturePart[]): Uint8Array {
+  const bytes: number[] = [];
+  for (const part of parts) {
+    if (typeof part === "string") bytes.push(...new TextEncoder().encode(part));
+    else if ("hex" in part) bytes.push(...(part.hex.match(/../g) ?? []).map((pair) => parseInt(pair, 16)));
+    else bytes.push(...new TextEncoder().encode(part.repeat.repeat(part.times)));
+  }
+  return Uint8Array.from(bytes);
+}
+
+describe("StructureScanner, on the cases shared with the host's scanner", () => {
+  it.each(scanCases.flatMap((c) => [1, 2, 3, 7, 1 << 20].map((piece) => [c.name, piece, c] as const)))(
+    "%s, in pieces of %i bytes",
+    (_, piece, c) => {
+      const text = joined(c.text);
+      const scanner = new StructureScanner();
+      for (let at = 0; at < text.length; at += piece) scanner.scan(text.subarray(at, at + piece));
+      const parts: number[] = [];
+      let kept = 0;
+      for (const [index, found] of scanner.found.entries()) {
+        parts.push(...text.subarray(kept, found.start), ...new TextEncoder().encode(`@${index}`));
+        kept = found.end;
+      }
+      parts.push(...text.subarray(kept));
+      expect(Uint8Array.from(parts)).toEqual(joined(c.document));
+      expect(scanner.found.map(({ firstPad, padding, broken }) => ({ firstPad, padding, broken }))).toEqual(c.texts);
+      for (const found of scanner.found) {
+        const content = new TextDecoder().decode(text.subarray(found.start, found.end));
+        expect(found.head).toBe(content.slice(0, 1372));
+      }
+    },
+  );
 });

@@ -12,7 +12,7 @@ export interface ReadBackup {
 }
 
 /** A Base64 text found in the file: its content's byte range and what the checks need of it. */
-interface FoundText {
+export interface FoundText {
   start: number;
   end: number;
   firstPad: number;
@@ -35,8 +35,9 @@ const EQUALS = 0x3d;
 
 type Container = "object" | "array";
 
-// What the first pass knows between bytes; the file arrives in pieces.
-class StructureScanner {
+// What the first pass knows between bytes; the file arrives in pieces. Inside the desktop host the
+// host's own scanner follows the same rule.
+export class StructureScanner {
   readonly found: FoundText[] = [];
   private offset = 0;
   private readonly stack: Container[] = [];
@@ -197,15 +198,31 @@ async function pieceBytes(file: Blob, start: number, end: number): Promise<Uint8
   return new Uint8Array(await file.slice(start, end).arrayBuffer());
 }
 
-/** A found Base64 text, read from the file when its bytes are wanted. */
-function sliceFileText(file: Blob, text: FoundText): BackupFileText {
+/** What the checks read of a found text. */
+export function foundTextForm(text: FoundText): Pick<BackupFileText, "length" | "base64Form" | "padding" | "head"> {
   const length = text.end - text.start;
-  const read = (start: number, end: number) => file.slice(text.start + start, text.start + end).text();
   return {
     length,
     base64Form: !text.broken && base64Form(length, text.firstPad, text.padding),
     padding: text.padding,
     head: (count) => text.head.slice(0, count),
+  };
+}
+
+/** The member's file text: a found one by its placeholder, or the member's own string. */
+export function fileTextOf(texts: Map<string, BackupFileText>): FileTextOf {
+  return (member) => {
+    if (typeof member !== "string") return undefined;
+    return texts.get(member) ?? stringFileText(member);
+  };
+}
+
+/** A found Base64 text, read from the file when its bytes are wanted. */
+function sliceFileText(file: Blob, text: FoundText): BackupFileText {
+  const length = text.end - text.start;
+  const read = (start: number, end: number) => file.slice(text.start + start, text.start + end).text();
+  return {
+    ...foundTextForm(text),
     // The text is ASCII, so its bytes read as UTF-8 are its characters.
     bytes: () => decodeInPieces(length, text.padding, read),
     textPieces: () => textPieces(length, (start, end) => pieceBytes(file, text.start + start, text.start + end)),
@@ -241,11 +258,5 @@ export async function readBackupFile(file: Blob): Promise<ReadBackup> {
   parts.push(decoder.decode());
 
   const value: unknown = JSON.parse(parts.join(""));
-  return {
-    value,
-    fileText: (member) => {
-      if (typeof member !== "string") return undefined;
-      return texts.get(member) ?? stringFileText(member);
-    },
-  };
+  return { value, fileText: fileTextOf(texts) };
 }

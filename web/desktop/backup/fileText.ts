@@ -15,6 +15,8 @@ export interface BackupFileText {
   bytes(): Promise<Uint8Array>;
   /** The text's own ASCII bytes in pieces of `textPieceChars`, undecoded (the host decodes them). */
   textPieces(): AsyncGenerator<Uint8Array>;
+  /** Set when the text is a byte range of a file the host reads itself: the page never holds it. */
+  readonly inHostFile?: { path: string; start: number; end: number };
 }
 
 /** Characters of the head that the content checks read: enough for 1,029 bytes. */

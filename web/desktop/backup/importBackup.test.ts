@@ -3,7 +3,7 @@
 // is reported. The shell's actions show the right toast and hold the interface while a restore runs.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { useShellStore } from "../../core/shell/shellState";
-import { runBackup, runRestore } from "./backupActions";
+import { restoreFromHostDialog, runBackup, runRestore } from "./backupActions";
 import { readBackupFile } from "./backupReader";
 import { importBackup, invalidBackup, type RestoreDeps } from "./importBackup";
 import { annotationId, epubId, goldenBackup, mdId, pdfId } from "./testBackup";
@@ -127,6 +127,21 @@ describe("runRestore and runBackup", () => {
     expect(seen).toEqual(["restoring restoring"]);
     expect(toastKey()).toBe(key);
     expect(useShellStore.getState()).toMatchObject({ holdKey: "", busyKey: "" });
+  });
+
+  it.each([
+    ["a chosen file", "/backups/b.json", ["chosen", "import /backups/b.json"], "restoreDone"],
+    ["a cancelled dialog", null, [], undefined],
+    ["a dialog that fails", new Error("no dialog"), [], "storageError"],
+  ])("inside the host restores %s of the open dialog", async (_, answer, steps, key) => {
+    const log: string[] = [];
+    const choose = async () => (answer instanceof Error ? Promise.reject(answer) : answer);
+    await restoreFromHostDialog(() => void log.push("chosen"), choose, {
+      exportBackup: async () => true,
+      importBackup: async (source) => void log.push(`import ${"hostPath" in source ? source.hostPath : "a page file"}`),
+    });
+    expect(log).toEqual(steps);
+    expect(toastKey()).toBe(key);
   });
 
   it.each([

@@ -8,6 +8,7 @@ import type { Book, ReadingProgress } from "../../core/records";
 import { storageClient, type StorageClient } from "../../core/storageClient";
 import { useAppStore, type AppStore } from "../../core/store";
 import { readBackupFile, type ReadBackup } from "./backupReader";
+import { readHostBackupFile } from "./hostBackupReader";
 import { bookFileSaver, type SaveBookFile } from "./restoreBookFile";
 import type { BackupFileText } from "./fileText";
 import { storedLibraryAccepts } from "./storedLibrary";
@@ -15,10 +16,15 @@ import { checkBackup } from "./validateBackup";
 
 export const invalidBackup = "INVALID_BACKUP";
 
+/** The chosen backup: a file the page reads, or one the user chose in the host's open dialog. */
+export type BackupSource = Blob | { hostPath: string };
+
 export interface RestoreDeps {
   store: { getState(): Pick<AppStore, "flush" | "setActive" | "initialize"> };
   storage: Pick<StorageClient, "all" | "put" | "saveFile">;
   read: (file: Blob) => Promise<ReadBackup>;
+  /** Reads a file chosen in the host's open dialog; the host reads it, the page gets its outline. */
+  readHost?: (path: string) => Promise<ReadBackup>;
   /** Keeps the restored position in the web view's local storage, which the store prefers. */
   keepPosition: (bookId: string, progress: ReadingProgress) => void;
   /** Stores a book's file from its text in the backup; by default decoded whole into `saveFile`. */
@@ -43,6 +49,7 @@ const defaultDeps: RestoreDeps = {
   store: useAppStore,
   storage: storageClient,
   read: readBackupFile,
+  readHost: readHostBackupFile,
   keepPosition: keepLocalPosition,
   saveBook: bookFileSaver(storageClient),
 };
@@ -57,10 +64,10 @@ interface CheckedBackup {
   files: BackupFileText[];
 }
 
-async function readChecked(file: Blob, read: RestoreDeps["read"]): Promise<CheckedBackup> {
+async function readChecked(source: BackupSource, deps: RestoreDeps): Promise<CheckedBackup> {
   let parsed: ReadBackup;
   try {
-    parsed = await read(file);
+    parsed = source instanceof Blob ? await deps.read(source) : await (deps.readHost ?? readHostBackupFile)(source.hostPath);
   } catch {
     throw new Error(invalidBackup);
   }
@@ -83,10 +90,10 @@ async function refuseStoredConflicts(backup: CheckedBackup, storage: RestoreDeps
 }
 
 /** Restores the library from a backup file; rejects with "INVALID_BACKUP" when the file is refused. */
-export async function importBackup(file: Blob, deps: RestoreDeps = defaultDeps): Promise<void> {
+export async function importBackup(source: BackupSource, deps: RestoreDeps = defaultDeps): Promise<void> {
   const { store, storage } = deps;
   const saveBook = deps.saveBook ?? (async (id, text, format) => storage.saveFile(id, await text.bytes(), format));
-  const backup = await readChecked(file, deps.read);
+  const backup = await readChecked(source, deps);
   await refuseStoredConflicts(backup, storage);
 
   await store.getState().flush();

@@ -1,5 +1,5 @@
 // Backup and restore of the whole library, as the shell's slots take them.
-export { runBackup, runRestore } from "./backupActions";
+export { restoreFromHostDialog, runBackup, runRestore } from "./backupActions";
 export { bytesToBase64 } from "./base64";
 export { exportBackup, backupFileName, buildBackupBlob } from "./exportBackup";
 export { importBackup } from "./importBackup";

@@ -1,7 +1,8 @@
-// Stores a restored book file. Inside the desktop host the book goes over in pieces of its Base64
-// text, decoded by the host, appended to "<id>.pending" and renamed only once it is whole and passes
-// its format's check, so no side holds more than one piece and the host checks every piece in
-// order; in a browser the decoded file is stored as one value.
+// Stores a restored book file. Inside the desktop host the host restores a book of a file it read
+// itself from the text's byte range; a text the page holds goes over in pieces of its Base64 text.
+// Either way the host decodes, appends to "<id>.pending" and renames only once the book is whole and
+// passes its format's check, so no side holds more than one piece; in a browser the decoded file
+// is stored as one value.
 import { invokeCommand } from "../../core/framework";
 import { onDesktopHost } from "../../core/hostPath";
 import type { BookFormat } from "../../core/records";
@@ -33,6 +34,11 @@ export async function saveTextInPieces(id: string, pieces: AsyncIterable<Uint8Ar
 
 export function bookFileSaver(storage: Pick<StorageClient, "saveFile">): SaveBookFile {
   return async (id, text, format) => {
+    if (onDesktopHost() && text.inHostFile) {
+      const { path, start, end } = text.inHostFile;
+      await invokeCommand("restore_backup_book", { path, id, start, end, format });
+      return;
+    }
     if (onDesktopHost()) return saveTextInPieces(id, text.textPieces(), format);
     await storage.saveFile(id, await text.bytes(), format);
   };

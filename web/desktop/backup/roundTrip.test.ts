@@ -3,9 +3,11 @@
 // marks on every page and past a page count that shrank, Uyghur and Turkish texts, empty fields,
 // the largest allowed values) are exported, the storage is wiped, and the restore into the empty
 // storage gives equal records and byte-identical book files, through the desktop host's commands
-// and through the browser's blob alike.
+// and through the browser's blob alike, and from a file chosen in the host's open dialog, where the
+// host reads each book from the file itself.
 import { afterEach, describe, expect, it } from "vitest";
 import { createFakeHost, installFakeHost, type FakeHost } from "../../core/fakeHost";
+import { invokeCommand } from "../../core/framework";
 import { setDesktopHostForTesting } from "../../core/hostPath";
 import { bookFormats, type Book, type BookFormat } from "../../core/records";
 import { storageClient } from "../../core/storageClient";
@@ -14,6 +16,7 @@ import { buildBackupBlob, exportBackup, writeBackupOnHost } from "./exportBackup
 import { textPieceChars } from "./fileText";
 import { importBackup } from "./importBackup";
 import { bookFileSaver } from "./restoreBookFile";
+import { scanLikeTheHost } from "./testBackup";
 import { checkBackup } from "./validateBackup";
 
 interface LibraryCase {
@@ -130,6 +133,32 @@ const sameBytes = (a: Uint8Array, b: Uint8Array) => Buffer.from(a.buffer, a.byte
 
 const quietStore = { getState: () => ({ flush: async () => {}, setActive: () => {}, initialize: async () => {} }) };
 
+const restoreDeps = {
+  store: quietStore,
+  storage: storageClient,
+  read: readBackupFile,
+  keepPosition: () => {},
+  saveBook: bookFileSaver(storageClient),
+};
+
+type Library = ReturnType<typeof library>;
+
+function expectRestored(target: FakeHost, state: Library["state"], files: Library["files"]): void {
+  const stored = (collection: string) => new Map([...(target.records.get(collection) ?? new Map<string, string>())].map(([id, text]) => [id, JSON.parse(text)]));
+  const books = stored("books");
+  expect(books.size).toBe(state.books.length);
+  for (const book of state.books) {
+    expect(books.get(book.id)).toEqual(book);
+    expect(sameBytes(target.files.get(book.id)!, files.get(book.id)!)).toBe(true);
+  }
+  expect([...stored("snapshots").values()]).toEqual(state.snapshots);
+  const settings = stored("settings");
+  expect(settings.get("preferences")).toEqual(state.preferences);
+  expect(settings.get("stats")).toEqual(state.stats);
+  expect(settings.get("designs")).toEqual(state.designs);
+  expect(settings.get("words")).toEqual(state.words);
+}
+
 let uninstall = () => {};
 afterEach(() => {
   uninstall();
@@ -163,27 +192,9 @@ describe("a backup the program writes restores whole", () => {
     const file = new Blob([written as BlobPart], { type: "application/json" });
     const read = await readBackupFile(file);
     expect(checkBackup(read.value, read.fileText)).toBe(true);
-    await importBackup(file, {
-      store: quietStore,
-      storage: storageClient,
-      read: readBackupFile,
-      keepPosition: () => {},
-      saveBook: bookFileSaver(storageClient),
-    });
+    await importBackup(file, restoreDeps);
 
-    const stored = (collection: string) => new Map([...(target.records.get(collection) ?? new Map<string, string>())].map(([id, text]) => [id, JSON.parse(text)]));
-    const books = stored("books");
-    expect(books.size).toBe(state.books.length);
-    for (const book of state.books) {
-      expect(books.get(book.id)).toEqual(book);
-      expect(sameBytes(target.files.get(book.id)!, files.get(book.id)!)).toBe(true);
-    }
-    expect([...stored("snapshots").values()]).toEqual(state.snapshots);
-    const settings = stored("settings");
-    expect(settings.get("preferences")).toEqual(state.preferences);
-    expect(settings.get("stats")).toEqual(state.stats);
-    expect(settings.get("designs")).toEqual(state.designs);
-    expect(settings.get("words")).toEqual(state.words);
+    expectRestored(target, state, files);
     // The big book went over in pieces of its Base64 text, never as one, for the host to decode.
     const pieces = target.calls.filter((call) => call.name === "file_put_base64_piece");
     for (const book of state.books) {
@@ -192,5 +203,19 @@ describe("a backup the program writes restores whole", () => {
     }
     expect(pieces.every((call) => (call.args.text as Uint8Array).length <= textPieceChars)).toBe(true);
     expect(target.calls.some((call) => call.name === "file_put")).toBe(false);
+    uninstall();
+
+    // Chosen in the host's open dialog: the page reads only the outline, the host each book.
+    const chosen = createFakeHost();
+    chosen.disk.set("/backups/chosen.json", written);
+    chosen.openAnswer = "/backups/chosen.json";
+    chosen.scanBackup = scanLikeTheHost;
+    uninstall = installFakeHost(chosen);
+    await invokeCommand("plugin:dialog|open", { options: { title: "Restore", filters: [] } });
+    await importBackup({ hostPath: "/backups/chosen.json" }, { ...restoreDeps, read: () => Promise.reject(new Error("not read in the page")) });
+    expectRestored(chosen, state, files);
+    const byRange = chosen.calls.filter((call) => call.name === "restore_backup_book");
+    expect(byRange.map((call) => call.args.id)).toEqual(state.books.map((book) => book.id));
+    expect(chosen.calls.some((call) => call.name.startsWith("file_put"))).toBe(false);
   }, 300_000);
 });

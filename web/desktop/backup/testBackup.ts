@@ -1,6 +1,8 @@
 // A small golden backup for the backup tests: a PDF, an EPUB and an empty Markdown book, a snapshot,
 // full preferences, statistics, a design and a word. `goldenBackup()` gives a fresh copy to change.
+import { StructureScanner } from "./backupReader";
 import { bytesToBase64 } from "./base64";
+import type { BackupOutline } from "./hostBackupReader";
 
 export const pdfId = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
 export const epubId = "3f2504e0-4f89-41d3-9a0c-0305e82c3302";
@@ -122,3 +124,23 @@ export function goldenBackup() {
 }
 
 export type GoldenBackup = ReturnType<typeof goldenBackup>;
+
+/** The host's scan of a backup file, made with the page's scanner (the host's follows its rule). */
+export function scanLikeTheHost(file: Uint8Array, marker: string): BackupOutline {
+  const scanner = new StructureScanner();
+  scanner.scan(file);
+  const parts: Uint8Array[] = [];
+  let kept = 0;
+  for (const [index, text] of scanner.found.entries()) {
+    parts.push(file.subarray(kept, text.start), ascii(marker + index));
+    kept = text.end;
+  }
+  parts.push(file.subarray(kept));
+  const document = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    document.set(part, at);
+    at += part.length;
+  }
+  return { document: bytesToBase64(document), texts: scanner.found };
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +36,11 @@ public:
   virtual Result<void> window_request(std::string_view label, WindowRequest request) = 0;
   virtual Result<void> emit(const std::string& event, const nlohmann::json& payload) = 0;
   virtual ChosenPaths& save_grants() = 0;
+  virtual ChosenPaths& open_grants() = 0;
   virtual Notifications& notifications() = 0;
+  // Runs the task on the window thread after the tasks posted before it; returns at once. Work
+  // done on another thread answers the page this way.
+  virtual void post_to_window_thread(std::function<void()> task) = 0;
 };
 
 class Window;
@@ -63,6 +68,8 @@ public:
   // Event names may hold only letters, digits, "-", "/", ":" and "_".
   Result<void> emit(const std::string& event, const nlohmann::json& payload) const;
   ChosenPaths& save_grants() const { return services_->save_grants(); }
+  ChosenPaths& open_grants() const { return services_->open_grants(); }
+  void post_to_window_thread(std::function<void()> task) const { services_->post_to_window_thread(std::move(task)); }
   Notifications& notifications() const { return services_->notifications(); }
   AppServices& services() const { return *services_; }
 

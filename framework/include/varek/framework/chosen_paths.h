@@ -1,4 +1,5 @@
-// The save grants kept by the dialog plugin: every path the save dialog returned in this run.
+// Paths a dialog of the dialog plugin returned in this run, one set per kind of dialog: the save
+// dialog's (the only paths an export may write) and the open dialog's (the only ones a restore reads).
 #pragma once
 
 #include <filesystem>

@@ -16,7 +16,7 @@ namespace varek::host {
 
 // The commands beside the twelve of the contract, in the order the backup uses them.
 inline constexpr const char* kBackupCommandNames[] = {"export_backup", "file_put_piece", "file_put_base64_piece",
-                                                      "file_put_finish"};
+                                                      "file_put_finish", "scan_backup", "restore_backup_book"};
 
 // Writes, whole or not at all, `head`, then for each book `"<id>":"<Base64 of its file>"` joined by
 // commas, then `tail`: the page passes the records' JSON around the "files" object, so the file is
