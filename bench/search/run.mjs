@@ -1,7 +1,7 @@
 // Search benchmark: the reader's PDF search and pdf.js's own PDFFindController over the same
 // generated 1,000-page text PDF, in one headless Chromium run: time to the first reported match,
 // time to the complete result, and the longest main-thread task while searching.
-// Usage (from the repository root, after `npm ci` and `npx vite build` in web/): node bench/search/run.mjs [--runs N]
+// Usage (from the repository root, after `npm ci` and `npx vite build` in web/): node bench/search/run.mjs [--runs N] [--first-runs N]
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -10,6 +10,8 @@ import { buildPages, chromium, fromWeb, launchChromium, median, numberOption, op
 const benchDir = path.dirname(fileURLToPath(import.meta.url));
 const { makePdf } = await fromWeb("e2e/lib/pdfFixtures.mjs");
 const runs = numberOption("--runs", 3);
+// More runs that end at the first match: its few tens of milliseconds need many samples on a shared machine.
+const firstRuns = numberOption("--first-runs", 15);
 const outDir = path.join(tmpdir(), "varek-bench-search");
 
 requireWebDist("the engine's support data come from it");
@@ -31,9 +33,12 @@ const queries = ["lighthouse", "harbour"];
 const server = await startServer({ "/": path.join(webDir, "dist"), "/bench/": outDir });
 const browser = await launchChromium(chromium);
 
-async function measure(which, query) {
+async function measure(which, query, untilFirst = false) {
   const { context, page, errors } = await openReadyPage(browser, `${server.origin}/bench/search.html`);
-  const result = await page.evaluate(([b64, w, q]) => window.searchBench.run(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), w, q), [base64, which, query]);
+  const result = await page.evaluate(
+    ([b64, w, q, f]) => window.searchBench.run(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), w, q, f),
+    [base64, which, query, untilFirst],
+  );
   await context.close();
   if (errors.length) throw new Error(`${which}: ${errors.join("; ")}`);
   return result;
@@ -45,24 +50,27 @@ try {
   for (const which of ["ours", "theirs"]) await measure(which, queries[0]);
   for (const query of queries) {
     const samples = { ours: [], theirs: [] };
+    const firsts = { ours: [], theirs: [] };
     for (let i = 0; i < runs; i++) for (const which of ["ours", "theirs"]) samples[which].push(await measure(which, query));
-    const summary = (list) => ({
+    for (let i = 0; i < firstRuns; i++) for (const which of ["ours", "theirs"]) firsts[which].push(await measure(which, query, true));
+    const summary = (list, firstList) => ({
       pages: list[0].pages,
-      first: Math.round(median(list.map((r) => r.firstMs))),
+      first: Math.round(median([...list, ...firstList].map((r) => r.firstMs))),
       complete: Math.round(median(list.map((r) => r.completeMs))),
-      gap: Math.round(Math.max(...list.map((r) => r.longestGapMs))),
+      gap: Math.round(median(list.map((r) => r.longestGapMs))),
+      worstGap: Math.round(Math.max(...list.map((r) => r.longestGapMs))),
       longTasks: Math.max(...list.map((r) => r.longTasks)),
     });
-    rows.push([query, summary(samples.ours), summary(samples.theirs)]);
+    rows.push([query, summary(samples.ours, firsts.ours), summary(samples.theirs, firsts.theirs)]);
   }
 } finally {
   await browser.close();
   await server.close();
 }
 
-console.log(`| query (${runs} runs, medians; longest over all runs) | matching pages | first match (ms) | complete (ms) | longest main-thread task (ms) | tasks over 50 ms |`);
+console.log(`| query (${runs} runs, medians) | matching pages | first match (ms, ${runs + firstRuns} runs) | complete (ms) | longest main-thread task (ms), median / worst run | tasks over 50 ms, worst run |`);
 console.log("|---|---|---|---|---|---|");
 for (const [query, o, t] of rows) {
-  console.log(`| "${query}", reader search | ${o.pages} | ${o.first} | ${o.complete} | ${o.gap} | ${o.longTasks} |`);
-  console.log(`| "${query}", PDFFindController | ${t.pages} | ${t.first} | ${t.complete} | ${t.gap} | ${t.longTasks} |`);
+  console.log(`| "${query}", reader search | ${o.pages} | ${o.first} | ${o.complete} | ${o.gap} / ${o.worstGap} | ${o.longTasks} |`);
+  console.log(`| "${query}", PDFFindController | ${t.pages} | ${t.first} | ${t.complete} | ${t.gap} / ${t.worstGap} | ${t.longTasks} |`);
 }

@@ -44,20 +44,25 @@ function watchMainThread() {
   };
 }
 
-async function ours(pdf: Awaited<ReturnType<typeof openPdf>>, query: string): Promise<SearchTiming> {
+// A run that ends at the first reported match measures only that, cheaply enough for many runs.
+async function ours(pdf: Awaited<ReturnType<typeof openPdf>>, query: string, untilFirst: boolean): Promise<SearchTiming> {
   const stop = watchMainThread();
   const started = performance.now();
   let firstMs = -1;
   let pages = 0;
-  await searchPdf(pdf, query, new AbortController().signal, (report) => {
-    if (firstMs < 0 && report.results.length > 0) firstMs = performance.now() - started;
+  const controller = new AbortController();
+  await searchPdf(pdf, query, controller.signal, (report) => {
+    if (firstMs < 0 && report.results.length > 0) {
+      firstMs = performance.now() - started;
+      if (untilFirst) controller.abort();
+    }
     pages = report.results.length;
   });
   const completeMs = performance.now() - started;
   return { firstMs, completeMs, pages, ...stop() };
 }
 
-async function theirs(pdf: Awaited<ReturnType<typeof openPdf>>, query: string): Promise<SearchTiming> {
+async function theirs(pdf: Awaited<ReturnType<typeof openPdf>>, query: string, untilFirst: boolean): Promise<SearchTiming> {
   const eventBus = new EventBus();
   const linkService = new PDFLinkService({ eventBus });
   linkService.setDocument(pdf);
@@ -68,10 +73,19 @@ async function theirs(pdf: Awaited<ReturnType<typeof openPdf>>, query: string): 
   const stop = watchMainThread();
   const started = performance.now();
   let firstMs = -1;
+  let found = () => {};
+  const firstFound = new Promise<void>((resolve) => (found = resolve));
   eventBus.on("updatefindmatchescount", ({ matchesCount }: { matchesCount: { total: number } }) => {
-    if (firstMs < 0 && matchesCount.total > 0) firstMs = performance.now() - started;
+    if (firstMs >= 0 || matchesCount.total === 0) return;
+    firstMs = performance.now() - started;
+    found();
   });
   eventBus.dispatch("find", { source: null, type: "", query, caseSensitive: false, entireWord: false, highlightAll: true, findPrevious: false, matchDiacritics: false });
+  // The page is closed after such a run, which ends the controller's reading.
+  if (untilFirst) {
+    await firstFound;
+    return { firstMs, completeMs: -1, pages: 0, ...stop() };
+  }
   // Its text is read page after page; every page is matched once its text is in.
   await new Promise((resolve) => setTimeout(resolve, 0));
   await Promise.all(findController._extractTextPromises);
@@ -82,11 +96,11 @@ async function theirs(pdf: Awaited<ReturnType<typeof openPdf>>, query: string): 
 }
 
 const bench = {
-  async run(bytes: Uint8Array, which: "ours" | "theirs", query: string): Promise<SearchTiming> {
+  async run(bytes: Uint8Array, which: "ours" | "theirs", query: string, untilFirst: boolean): Promise<SearchTiming> {
     const pdf = await openPdf(bytes);
     // Both start with the document open and its first page read.
     await pdf.getPage(1);
-    return which === "ours" ? ours(pdf, query) : theirs(pdf, query);
+    return which === "ours" ? ours(pdf, query, untilFirst) : theirs(pdf, query, untilFirst);
   },
 };
 

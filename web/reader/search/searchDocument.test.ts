@@ -52,14 +52,16 @@ describe("searching a converted book", () => {
   });
 });
 
-// A PDF of page texts; a page given as an Error cannot be read.
-function fakePdf(texts: (string | Error)[], asked: number[] = []): SearchablePdf {
+// A PDF of page texts; a page given as an Error cannot be read. `requests` logs what the engine was asked, in order.
+function fakePdf(texts: (string | Error)[], asked: number[] = [], requests: string[] = []): SearchablePdf {
   return {
     numPages: texts.length,
     getPage: async (page) => {
       asked.push(page);
+      requests.push(`page ${page}`);
       return {
         getTextContent: async () => {
+          requests.push(`text ${page}`);
           const text = texts[page - 1];
           if (text instanceof Error) throw text;
           return { items: text.split(" ").map((str) => ({ str })).concat([{ type: "beginMarkedContent" } as never]) };
@@ -99,6 +101,13 @@ describe("searching a PDF", () => {
     expect(reports).toHaveLength(1);
     // The pages asked for ahead stay few.
     expect(Math.max(...asked)).toBeLessThanOrEqual(17);
+  });
+
+  it("asks for the first page's text before any page read ahead of it", async () => {
+    const requests: string[] = [];
+    await searchPdf(fakePdf(texts, [], requests), "river", new AbortController().signal, () => {});
+    expect(requests.slice(0, 3)).toEqual(["page 1", "text 1", "page 2"]);
+    expect(requests.filter((r) => r.startsWith("text"))).toEqual(texts.map((_, i) => `text ${i + 1}`));
   });
 
   it("ends with the page's error after a last report of everything found before it", async () => {

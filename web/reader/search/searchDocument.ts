@@ -66,20 +66,29 @@ export async function searchPdf(pdf: SearchablePdf, query: string, signal: Abort
   let sawText = false;
   const pageCount = pdf.numPages;
   // Texts are asked for a few pages ahead; each is awaited in page order.
-  const pending = new Map<number, Promise<string>>();
+  const pending = new Map<number, { proxy: Promise<unknown>; text: Promise<string> }>();
   const ask = (page: number) => {
     if (page > pageCount || pending.has(page)) return;
-    const text = pdf.getPage(page).then((proxy) => proxy.getTextContent()).then((content) => pdfPageText(content.items));
+    const proxy = pdf.getPage(page);
+    const text = proxy.then((pageProxy) => pageProxy.getTextContent()).then((content) => pdfPageText(content.items));
     // Read-ahead pages that are never awaited (an abort, an error before them) must not be unhandled.
     text.catch(() => {});
-    pending.set(page, text);
+    pending.set(page, { proxy, text });
   };
   for (let page = 1; page <= pageCount; page++) {
     if (signal.aborted) return;
-    for (let ahead = page; ahead <= page + textReadAhead; ahead++) ask(ahead);
+    if (!pending.has(page)) {
+      // The page waited on goes to the engine's worker before any page read ahead of it, so that its
+      // text is the worker's first job (a book's first match is often on its first page).
+      ask(page);
+      // Its error, if any, comes with its text below.
+      await pending.get(page)!.proxy.catch(() => {});
+      if (signal.aborted) return;
+    }
+    for (let ahead = page + 1; ahead <= page + textReadAhead; ahead++) ask(ahead);
     let text: string;
     try {
-      text = await pending.get(page)!;
+      text = await pending.get(page)!.text;
     } catch (error) {
       if (signal.aborted) return;
       report({ results: results.slice(), done: false, sawText });
