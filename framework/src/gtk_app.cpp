@@ -15,6 +15,7 @@
 #include "desktop_notifications.h"
 #include "gtk_app_parts.h"
 #include "main_loop.h"
+#include "rendering_mode.h"
 #include "single_instance.h"
 #include "start_report.h"
 #include "varek/framework/restart.h"
@@ -403,6 +404,7 @@ Result<void> Builder::run(AppContext context) {
   // WM_CLASS and the Wayland app id: the desktop entry's name, so panels show its icon and name.
   const std::string& id = context.config.identifier;
   if (!id.empty()) g_set_prgname(id.c_str());
+  choose_rendering_mode();
   if (!gtk_init_check(nullptr, nullptr)) return make_error("failed to initialize GTK: cannot open display");
   if (!id.empty()) gdk_set_program_class(id.c_str());  // after init, which capitalises the name
   window_thread_id = std::this_thread::get_id();

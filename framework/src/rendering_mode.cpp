@@ -1,0 +1,44 @@
+// The web view's drawing mode for this machine: see rendering_mode.h.
+#include "rendering_mode.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace varek::framework {
+namespace {
+
+bool is_set(const char* value) { return value && *value && std::string_view(value) != "0"; }
+
+}  // namespace
+
+bool composite_without_gpu(const RenderingFacts& facts) {
+  if (facts.disable_compositing || facts.force_compositing) return false;  // the user chose
+  return is_set(facts.always_software) || facts.usable_gpu_devices.empty();
+}
+
+RenderingFacts rendering_facts() {
+  RenderingFacts facts;
+  std::error_code error;
+  // Mesa draws through a DRM render node; NVIDIA's own driver through /dev/nvidia*.
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("renderD") && ::access(entry.path().c_str(), R_OK | W_OK) == 0) {
+      facts.usable_gpu_devices.push_back(entry.path().string());
+    }
+  }
+  if (::access("/dev/nvidiactl", R_OK | W_OK) == 0) facts.usable_gpu_devices.emplace_back("/dev/nvidiactl");
+  facts.always_software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  facts.disable_compositing = std::getenv(kDisableCompositingVariable);
+  facts.force_compositing = std::getenv("WEBKIT_FORCE_COMPOSITING_MODE");
+  return facts;
+}
+
+void choose_rendering_mode() {
+  if (composite_without_gpu(rendering_facts())) ::setenv(kDisableCompositingVariable, "1", 0);
+}
+
+}  // namespace varek::framework

@@ -1,0 +1,33 @@
+// How the web view draws: on a machine whose only OpenGL is a software one (no GPU device the user
+// may open, or software rendering asked for), the web view's composited mode runs every layer
+// through LLVM-compiled shaders and its first frame comes hundreds of milliseconds late; drawing
+// without compositing is then the faster path. A GPU, or the user's own choice, is left alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace varek::framework {
+
+inline constexpr const char* kDisableCompositingVariable = "WEBKIT_DISABLE_COMPOSITING_MODE";
+
+struct RenderingFacts {
+  // Device nodes under /dev a GL driver draws through, that this user can open.
+  std::vector<std::string> usable_gpu_devices;
+  // Set: LIBGL_ALWAYS_SOFTWARE, and the user's own WEBKIT_DISABLE_COMPOSITING_MODE or
+  // WEBKIT_FORCE_COMPOSITING_MODE (then nothing is chosen for them).
+  const char* always_software = nullptr;
+  const char* disable_compositing = nullptr;
+  const char* force_compositing = nullptr;
+};
+
+// True when compositing is to be turned off for this machine.
+bool composite_without_gpu(const RenderingFacts& facts);
+
+// The facts of this machine and process.
+RenderingFacts rendering_facts();
+
+// Before GTK and the web view start: turns compositing off where composite_without_gpu says so.
+void choose_rendering_mode();
+
+}  // namespace varek::framework
