@@ -146,13 +146,11 @@ class Session:
 
 
 def _session_screenshot(self, path):
-    """Writes a PNG of the window's page to path (after two animation frames, so it is painted)."""
-    import base64
+    """Writes a PNG of the screen as the X server shows it, once two animation frames have passed
+    (what the user sees; the web view's own snapshot can stall while it draws without compositing)."""
     self.run("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
-    data = base64.b64decode(self.call("GET", "/screenshot"))
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
+    subprocess.run(["import", "-window", "root", path], check=True, timeout=30)
     return path
 
 
