@@ -1,17 +1,23 @@
 // The web view's drawing mode for this machine: see rendering_mode.h.
 #include "rendering_mode.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <string_view>
 
 namespace varek::framework {
 namespace {
 
-bool is_set(const char* value) { return value && *value && std::string_view(value) != "0"; }
+// As Mesa reads its boolean variables: empty, "0", "false" and "no" are off.
+bool is_set(const char* value) {
+  if (!value || !*value) return false;
+  for (const char* off : {"0", "false", "no"}) {
+    if (::strcasecmp(value, off) == 0) return false;
+  }
+  return true;
+}
 
 }  // namespace
 

@@ -19,6 +19,8 @@ TEST(RenderingMode, CompositingOffOnlyWithoutGpu) {
       {"NVIDIA's own driver", {{"/dev/nvidiactl"}, nullptr, nullptr, nullptr}, false},
       {"software GL asked for beside a GPU", {{"/dev/dri/renderD128"}, "1", nullptr, nullptr}, true},
       {"software GL variable set to 0", {{"/dev/dri/renderD128"}, "0", nullptr, nullptr}, false},
+      {"software GL variable set to false", {{"/dev/dri/renderD128"}, "False", nullptr, nullptr}, false},
+      {"software GL variable set to true", {{"/dev/dri/renderD128"}, "true", nullptr, nullptr}, true},
       {"the user forces compositing", {{}, nullptr, nullptr, "1"}, false},
       {"the user's own disable setting is theirs", {{}, nullptr, "0", nullptr}, false},
   };
