@@ -21,7 +21,7 @@ bool is_set(const char* value) {
 
 }  // namespace
 
-bool composite_without_gpu(const RenderingFacts& facts) {
+bool compositing_off_for(const RenderingFacts& facts) {
   if (facts.disable_compositing || facts.force_compositing) return false;  // the user chose
   return is_set(facts.always_software) || facts.usable_gpu_devices.empty();
 }
@@ -44,7 +44,7 @@ RenderingFacts rendering_facts() {
 }
 
 void choose_rendering_mode() {
-  if (composite_without_gpu(rendering_facts())) ::setenv(kDisableCompositingVariable, "1", 0);
+  if (compositing_off_for(rendering_facts())) ::setenv(kDisableCompositingVariable, "1", 0);
 }
 
 }  // namespace varek::framework

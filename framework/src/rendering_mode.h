@@ -14,20 +14,21 @@ inline constexpr const char* kDisableCompositingVariable = "WEBKIT_DISABLE_COMPO
 struct RenderingFacts {
   // Device nodes under /dev a GL driver draws through, that this user can open.
   std::vector<std::string> usable_gpu_devices;
-  // Set: LIBGL_ALWAYS_SOFTWARE, and the user's own WEBKIT_DISABLE_COMPOSITING_MODE or
-  // WEBKIT_FORCE_COMPOSITING_MODE (then nothing is chosen for them).
+  // The variables as found, null when unset: LIBGL_ALWAYS_SOFTWARE, and the user's own
+  // WEBKIT_DISABLE_COMPOSITING_MODE or WEBKIT_FORCE_COMPOSITING_MODE (then nothing is chosen).
   const char* always_software = nullptr;
   const char* disable_compositing = nullptr;
   const char* force_compositing = nullptr;
 };
 
-// True when compositing is to be turned off for this machine.
-bool composite_without_gpu(const RenderingFacts& facts);
+// True when the web view is to draw without compositing.
+bool compositing_off_for(const RenderingFacts& facts);
 
 // The facts of this machine and process.
 RenderingFacts rendering_facts();
 
-// Before GTK and the web view start: turns compositing off where composite_without_gpu says so.
+// Before GTK and the web view start: turns compositing off where compositing_off_for says so,
+// for the web view's processes too (they inherit the variable).
 void choose_rendering_mode();
 
 }  // namespace varek::framework

@@ -26,7 +26,7 @@ TEST(RenderingMode, CompositingOffOnlyWithoutGpu) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(composite_without_gpu(c.facts), c.off);
+    EXPECT_EQ(compositing_off_for(c.facts), c.off);
   }
 }
 
