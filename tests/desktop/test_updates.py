@@ -379,8 +379,8 @@ class UpdateThatDiesAtStartIsRolledBack(UpdateTestCase):
         out = self.session.run(RUN_UPDATER, True, 15000, 120000, timeout=120)
         self.assertTrue(out.get("installed"), out)
         [old] = processes_started_from(self.executable)
-        # The program ends as it answers, so the answer is not waited for.
-        self.session.run("window.__VAREK__.invoke('plugin:process|restart'); arguments[0](true)")
+        # The program ends as it answers: the script answers the driver first, then asks for the restart.
+        self.session.run("arguments[0](true); setTimeout(() => window.__VAREK__.invoke('plugin:process|restart'), 200)")
 
         # The new program starts (it writes its report) and dies; the old one is put back and runs.
         deadline = time.time() + 60
