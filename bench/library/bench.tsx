@@ -75,6 +75,26 @@ async function typeKeys(input: HTMLInputElement, list: HTMLElement, texts: strin
   return { workMs, frameMs };
 }
 
+// Reading stores the open book's position at every scroll step while the panel stays beside the
+// book: a step inside a page (offset only) and a step onto another page, each with its render,
+// commit and layout.
+async function progressSteps(list: HTMLElement, id: string) {
+  const result: Record<string, ReturnType<typeof stats>> = {};
+  for (const kind of ["offset", "page"] as const) {
+    const workMs: number[] = [];
+    for (let i = 0; i < 200; i++) {
+      await nextFrame();
+      const start = performance.now();
+      const patch = kind === "offset" ? { page: 5, offset: 0.01 + (i % 50) / 100 } : { page: 6 + (i % 300), offset: 0 };
+      flushSync(() => useAppStore.getState().setProgress(id, patch));
+      void list.getBoundingClientRect().height;
+      workMs.push(performance.now() - start);
+    }
+    result[kind] = stats(workMs);
+  }
+  return result;
+}
+
 function keystrokes(query: string): string[] {
   const texts: string[] = [];
   for (let i = 1; i <= query.length; i++) texts.push(query.slice(0, i));
@@ -92,6 +112,8 @@ const stats = (values: number[]) => {
 async function run() {
   await translator.changeLanguage("en");
   const books = makeLibrary();
+  // The open book is long enough for every page step to be a change.
+  books[42] = { ...books[42], pageCount: 1000 };
   flushSync(() => useAppStore.setState({ ready: true, books, activeId: books[42].id }));
   const root = document.getElementById("root")!;
   // The shell's workspace: a row as high as the window below the header, the panel at its start.
@@ -119,8 +141,12 @@ async function run() {
     all.frameMs.push(...rounds.frameMs);
     results.push({ query, keystrokes: rounds.workMs.length, work: stats(rounds.workMs), toFrame: stats(rounds.frameMs) });
   }
+  // With the search field empty again, as while reading.
+  await typeKeys(input, list, [""]);
+  const progress = await progressSteps(list, books[42].id);
   return {
     books: bookCount,
+    progress,
     cardsInPage: document.querySelectorAll(".book-card").length,
     firstKeystrokeMs: Math.round(first.workMs[0] * 100) / 100,
     queries: results,

@@ -20,6 +20,9 @@ await runBenchPage({ dir: here, packages: ["react", "react-dom"], viewport: { wi
   console.log("query         keys  work ms: median   p95    max   to next frame: median p95 max");
   for (const q of result.queries) console.log(row(q.query, q.keystrokes, q.work, q.toFrame));
   console.log(row("all", result.all.keystrokes, result.all.work, result.all.toFrame));
+  for (const [kind, work] of Object.entries(result.progress)) {
+    console.log(`reading, position step (${kind}): work median ${work.medianMs} ms, p95 ${work.p95Ms} ms, max ${work.maxMs} ms`);
+  }
   const over = result.all.work.p95Ms > frameMs;
   console.log(`target: p95 work per keystroke under one frame (${frameMs.toFixed(1)} ms)${over ? "  OVER TARGET" : ": met"}`);
   if (baseline.all) console.log(`baseline: median ${baseline.all.work.medianMs} ms, p95 ${baseline.all.work.p95Ms} ms (${baseline.measuredOn})`);

@@ -47,6 +47,35 @@ export function sortBooks<B extends ListedBook>(books: readonly B[], sort: Libra
 // orders can be kept while the list lives: typing a search then filters an already sorted list.
 // Callers must not mutate a list after passing it here.
 const sortedLists = new WeakMap<readonly ListedBook[], Map<string, readonly ListedBook[]>>();
+let lastList: readonly ListedBook[] | undefined;
+
+// The one index at which `next` holds another record than `previous`, or -1 when they differ in
+// any other way (length, or more than one record).
+function onlyReplaced(previous: readonly ListedBook[], next: readonly ListedBook[]): number {
+  if (previous.length !== next.length) return -1;
+  let at = -1;
+  for (let i = 0; i < next.length; i++) {
+    if (previous[i] === next[i]) continue;
+    if (at !== -1 || previous[i].id !== next[i].id) return -1;
+    at = i;
+  }
+  return at;
+}
+
+// Reading replaces the open book's record at every scroll step. When that record keeps its sort
+// key, a stable sort puts it where it was, so the previous order is carried over with the new
+// record in its place instead of sorting the whole library again.
+function carriedOrder(books: readonly ListedBook[], sort: string): readonly ListedBook[] | undefined {
+  const previous = lastList;
+  if (!previous || previous === books) return undefined;
+  const before = sortedLists.get(previous)?.get(sort);
+  if (!before) return undefined;
+  const at = onlyReplaced(previous, books);
+  if (at === -1 || compareBooks(sort)(previous[at], books[at]) !== 0) return undefined;
+  const order = before.slice();
+  order[order.indexOf(previous[at])] = books[at];
+  return order;
+}
 
 export function sortedBooks<B extends ListedBook>(books: readonly B[], sort: LibrarySort | string): readonly B[] {
   let bySort = sortedLists.get(books);
@@ -56,8 +85,9 @@ export function sortedBooks<B extends ListedBook>(books: readonly B[], sort: Lib
   }
   let sorted = bySort.get(sort);
   if (!sorted) {
-    sorted = sortBooks(books, sort);
+    sorted = carriedOrder(books, sort) ?? sortBooks(books, sort);
     bySort.set(sort, sorted);
   }
+  lastList = books;
   return sorted as readonly B[];
 }
