@@ -8,6 +8,8 @@ import { canvasPixelRatio, canvasSize } from "./layout/pageCanvas";
 import { defaultPageAspect } from "./layout/pageSize";
 import { dragRect, isCaptureLargeEnough, pagePoint, selectionPageRects } from "./layout/pageRects";
 import { searchMarkRects } from "./search/pdfSearchMarks";
+// The engine's own rules (its text layer among them) come with the first PDF page, not the first screen.
+import "pdfjs-dist/web/pdf_viewer.css";
 import "./search/searchMarks.css";
 
 export interface PdfPageViewProps {
