@@ -97,6 +97,8 @@ def main():
     parser.add_argument("--books", type=int, default=1000)
     parser.add_argument("--shots", type=Path)
     parser.add_argument("--out", type=Path, help="also write the report to this file")
+    parser.add_argument("--against", type=Path,
+                        help="another build, started in turn in the same runs (its kinds end in -against)")
     args = parser.parse_args()
     scratch = Path(tempfile.mkdtemp(prefix="startup-bench-"))
     if args.shots:
@@ -107,15 +109,22 @@ def main():
         warm = watch(args.watcher, [args.binary], scratch / "warm-app", None, "warm")
         size = [str(warm["width"]), str(warm["height"])]
         watch(args.watcher, [args.floor] + size, scratch / "warm-floor", None, "warm")
+        if args.against:
+            watch(args.watcher, [str(args.against)], scratch / "warm-against", None, "warm")
         kinds = {"floor": [], "empty": [], "library": []}
+        if args.against:
+            kinds.update({"empty-against": [], "library-against": []})
         load = [load_average()]
         for run in range(args.runs):
             for kind in kinds:
                 home = scratch / f"{kind}-{run}"
                 home.mkdir()
-                if kind == "library":
+                if kind.startswith("library"):
                     seed_library(home, args.books, cover)
-                program = [args.floor] + size if kind == "floor" else [args.binary]
+                if kind == "floor":
+                    program = [args.floor] + size
+                else:
+                    program = [str(args.against) if kind.endswith("-against") else args.binary]
                 shots = args.shots if run == 0 else None
                 kinds[kind].append(watch(args.watcher, program, home, shots, kind))
                 shutil.rmtree(home, ignore_errors=True)
@@ -123,7 +132,7 @@ def main():
             print(f"run {run + 1}: " + ", ".join(
                 f"{k} {v[-1]['first_interface']:.0f}/{v[-1]['complete']:.0f} ms" for k, v in kinds.items()),
                 file=sys.stderr)
-        report = {"runs": args.runs, "books": args.books, "window": size, "load_average": load}
+        report = {"runs": args.runs, "binary": args.binary, "against": str(args.against or ""), "books": args.books, "window": size, "load_average": load}
         for kind, results in kinds.items():
             report[kind] = {
                 "mapped_ms": summary([r["mapped"] for r in results]),
@@ -132,7 +141,7 @@ def main():
             "settled_ms": summary([r["settled"] for r in results]),
                 "unsettled_runs": sum(1 for r in results if r["settled_for"] < 2500),
             }
-        for kind in ("empty", "library"):
+        for kind in (k for k in kinds if k != "floor"):
             ratios = [a["first_interface"] / f["first_interface"] for a, f in zip(kinds[kind], kinds["floor"])
                       if a["first_interface"] > 0 and f["first_interface"] > 0]
             report[kind]["first_interface_over_floor"] = summary([r * 1000 for r in ratios])
