@@ -1,0 +1,35 @@
+// The reading of small hand-made item lists for what the producers' files do not show: glyphs
+// without letters, columns, hyphens at a line's end before a capital, and the map back to glyphs.
+import { describe, expect, it } from "vitest";
+import { readPdfPage } from "./pageReading";
+
+/** An item of `str` at (x, y) in a 10-point font, 5 points a character wide. */
+const at = (str: string, x: number, y: number) => ({ str, transform: [10, 0, 0, 10, x, y], width: 5 * str.length, height: 10 });
+
+describe("reading a PDF page", () => {
+  it.each<[string, unknown[], string]>([
+    ["a Latin line keeps the producer's order and spaces", [at("Slow reading, ", 0, 100), at("done well.", 70, 100)], "Slow reading, done well."],
+    ["two columns written one after the other stay apart", [at("left one", 0, 100), at("left two", 0, 88), at("right one", 200, 100), at("right two", 200, 88)], "left one left two right one right two"],
+    ["a hyphen before a small letter joins the word", [at("compre-", 0, 100), at("hension", 0, 88)], "comprehension"],
+    ["a hyphen before a capital stays", [at("Ural-", 0, 100), at("Altai", 0, 88)], "Ural- Altai"],
+    ["glyphs one per item, logical order, gaps for spaces", [at("ب", 20, 100), at("ا", 15, 100), at("ك", 0, 100)], "با ك"],
+    ["a number keeps its digits' order inside a right-to-left line", [at("ﺑﻪﺕ", 36, 100), at("25", 22, 100), at("ﻛﯜﻨﻰ", 0, 100)], "بەت 25 كۈنى"],
+    ["a page of glyphs without letters reads as no text", [at("\ue001\ue002\ue003", 0, 100), at("\ue004", 20, 100)], ""],
+    ["a page of blanks reads as no text", [at("  ", 0, 100)], ""],
+  ])("%s", (_, items, text) => {
+    expect(readPdfPage(items).text).toBe(text);
+  });
+
+  it("says a page of glyphs without letters cannot be read", () => {
+    expect(readPdfPage([at("\ue001\ue002", 0, 100)]).unreadable).toBe(true);
+    expect(readPdfPage([at("text", 0, 100)]).unreadable).toBe(false);
+  });
+
+  it("maps a ligature's letters and every letter of a visual-order run to their own glyph", () => {
+    // "ﻻ" then "ﺩ" given left to right: the word reads "دلا", each letter back at its item.
+    const reading = readPdfPage([at("ﻻ", 0, 100), at("ﺩ", 5, 100), at("x", 100, 50)]);
+    expect(reading.text).toBe("دلا x");
+    expect(Array.from(reading.item.slice(0, 3))).toEqual([1, 0, 0]);
+    expect(Array.from(reading.item.slice(3))).toEqual([-1, 2]);
+  });
+});
