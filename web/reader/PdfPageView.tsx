@@ -1,12 +1,15 @@
 // One page of an opened PDF inside a reader slot: the canvas within its pixel budget, the engine's
 // text layer over it, highlight rectangles, the loading or error cover and the area-capture layer.
-import { memo, useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { memo, useEffect, useLayoutEffect, useRef, useState, type ClipboardEvent as ReactClipboardEvent, type PointerEvent as ReactPointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { TextLayer, type PDFDocumentProxy, type PDFPageProxy } from "pdfjs-dist";
 import type { Annotation, PageRect } from "../core/records";
 import { canvasPixelRatio, canvasSize } from "./layout/pageCanvas";
 import { defaultPageAspect } from "./layout/pageSize";
 import { dragRect, isCaptureLargeEnough, pagePoint, selectionPageRects } from "./layout/pageRects";
+import { readPdfPage } from "./pdfText/pageReading";
+import type { PageTextLayer } from "./pdfText/pageTextLayer";
+import { selectedReading } from "./pdfText/selectionReading";
 import { searchMarkRects } from "./search/pdfSearchMarks";
 // The engine's own rules (its text layer among them) come with the first PDF page, not the first screen.
 import "pdfjs-dist/web/pdf_viewer.css";
@@ -73,6 +76,8 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
   const readPage = useRef<PDFPageProxy | null>(null);
   const [dragged, setDragged] = useState<PageRect | null>(null);
   const [searchMarks, setSearchMarks] = useState<PageRect[]>([]);
+  // The drawn page's reading beside its text layer: what leaves the page as text comes from it.
+  const pageText = useRef<PageTextLayer | null>(null);
 
   // A page that leaves the view lets the engine drop its parsed drawing (once any render has
   // stopped), and its canvas gives its pixels back at once instead of at the next collection. A page
@@ -126,11 +131,18 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
         renderTask = page.render({ canvas, viewport, transform: [ratio, 0, 0, ratio, 0, 0] });
 
         text.replaceChildren();
+        pageText.current = null;
         text.style.setProperty("--scale-factor", String(k));
         text.style.setProperty("--total-scale-factor", String(k));
-        textLayer = new TextLayer({ textContentSource: page.streamTextContent(), container: text, viewport });
-        await Promise.all([renderTask.promise, textLayer.render()]);
-        if (!cancelled) setRendered(true);
+        // One read of the text serves both the layer and the reading, so their items agree.
+        const content = await page.getTextContent();
+        if (cancelled) return;
+        const layer = new TextLayer({ textContentSource: content, container: text, viewport });
+        textLayer = layer;
+        await Promise.all([renderTask.promise, layer.render()]);
+        if (cancelled) return;
+        pageText.current = { reading: readPdfPage(content.items), divs: layer.textDivs };
+        setRendered(true);
       })
       .catch(fail);
 
@@ -165,23 +177,39 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
   // Marks are boxes over the matched letters, drawn beside the text layer: wrapping the letters in
   // elements would break Arabic joining and move the glyphs.
   useEffect(() => {
-    const text = textRef.current;
+    const layer = pageText.current;
     const box = boxRef.current;
-    setSearchMarks(rendered && text && box ? searchMarkRects(text, box, search) : []);
+    setSearchMarks(rendered && layer && box ? searchMarkRects(layer, box, search) : []);
   }, [search, rendered]);
+
+  // The selection inside this page as the reader reads it, or null when it is not wholly here.
+  const selectionHere = (): { text: string; range: Range } | null => {
+    const box = boxRef.current;
+    const selection = document.getSelection();
+    if (!box || !selection || selection.rangeCount === 0) return null;
+    const range = selection.getRangeAt(0);
+    if (!box.contains(range.startContainer) || !box.contains(range.endContainer)) return null;
+    const layer = pageText.current;
+    const text = layer ? selectedReading(layer, range) : selection.toString();
+    return { text, range };
+  };
+
+  // Ctrl+C and the context menu's copy take the reading's words, not the layer's spans.
+  const handleCopy = (event: ReactClipboardEvent) => {
+    const here = selectionHere();
+    if (!here || !here.text) return;
+    event.clipboardData.setData("text/plain", here.text);
+    event.preventDefault();
+  };
 
 
   const handleMouseUp = () => {
     if (area) return;
     const box = boxRef.current;
-    const selection = document.getSelection();
-    if (!box || !selection || selection.rangeCount === 0) return;
-    const text = selection.toString();
-    if (!text.trim()) return;
-    const range = selection.getRangeAt(0);
-    if (!box.contains(range.startContainer) || !box.contains(range.endContainer)) return;
-    const rects = selectionPageRects(Array.from(range.getClientRects()), box.getBoundingClientRect());
-    onSelect(number, text, rects);
+    const here = selectionHere();
+    if (!box || !here || !here.text.trim()) return;
+    const rects = selectionPageRects(Array.from(here.range.getClientRects()), box.getBoundingClientRect());
+    onSelect(number, here.text, rects);
   };
 
   const pointAt = (event: ReactPointerEvent) => {
@@ -225,6 +253,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
       dir="ltr"
       style={{ width, height: width * aspect }}
       onMouseUp={handleMouseUp}
+      onCopy={handleCopy}
     >
       <canvas ref={canvasRef} />
       {searchMarks.length > 0 && (

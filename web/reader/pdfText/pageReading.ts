@@ -66,10 +66,13 @@ function isTextItem(item: unknown): item is PdfTextItem {
   return typeof (item as { str?: unknown }).str === "string";
 }
 
+// An item without a place (none of the engine's) stands at the origin.
+const origin = [1, 0, 0, 1, 0, 0] as const;
+
 function pieceOf(item: PdfTextItem, index: number): Piece {
-  const [a, b, c, d, e, f] = item.transform;
+  const [a, b, c, d, e, f] = Array.isArray(item.transform) ? item.transform : origin;
   const size = Math.hypot(c, d) || Math.hypot(a, b) || item.height || 1;
-  return { item: index, text: item.str, x0: e, x1: e + item.width, y: f, size };
+  return { item: index, text: item.str, x0: e, x1: e + (Number.isFinite(item.width) ? item.width : 0), y: f, size };
 }
 
 // Lines in the producer's order: a piece starts a new line when its baseline moves by more than

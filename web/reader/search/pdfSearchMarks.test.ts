@@ -1,53 +1,58 @@
-// Search matches in a PDF text layer as ranges of the matched letters: letter case, blank and
-// untrimmed queries, whole Arabic-script lines, one span per glyph, presentation forms and
-// ligatures, visual order, mixed lines, and lines that a match never crosses.
+// Search matches on a PDF page as ranges of the matched letters in its text layer: letter case,
+// blank and untrimmed queries, whole Arabic-script lines, one item per glyph in logical or visual
+// order, presentation forms and ligatures, mixed lines, and phrases across a line's end.
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { layerLines, markNeedle, matchRanges, readingOrder } from "./pdfSearchMarks";
+import { readPdfPage } from "../pdfText/pageReading";
+import { searchMatchRanges } from "./pdfSearchMarks";
 
-// Spans of one glyph each, as some engines give a line.
-const glyphs = (text: string) => [...text].map((c) => `<span>${c}</span>`).join("");
-
-/** The text of each range of each match; `visual` says the layer gives right-to-left runs in visual order. */
-function matched(html: string, query: string, visual = false): string[] {
-  const layer = document.createElement("div");
-  layer.innerHTML = html;
-  const lines = layerLines(layer).map((line) => readingOrder(line, () => visual));
-  return matchRanges(lines, markNeedle(query)).map((range) => range.toString());
+interface Item {
+  str: string;
+  transform: number[];
+  width: number;
+  height: number;
 }
 
-describe("search marks in a text layer", () => {
-  it.each<[string, string, string, boolean, string[]]>([
-    ["a query in capitals matches any case, and only the word", "<span>Slow Reading</span>", "READING", false, ["Reading"]],
-    ["every match of a Latin line is its own", "<span>Kind kites keep skiing</span>", "ki", false, ["Ki", "ki", "ki"]],
-    ["a query of spaces marks nothing", "<span>slow   reading</span>", "   ", false, []],
-    ["an empty query marks nothing", "<span>slow reading</span>", "", false, []],
-    ["the query is not trimmed", "<span>slowreading</span>", " reading", false, []],
-    ["blanks of the layer collapse as in the query", "<span>slow </span><span>  reading</span>", "slow reading", false, ["slow ", "reading"]],
-    ["a whole Uyghur line marks the two letters of each match", "<span>ئىككى كىتاب</span>", "كى", false, ["كى", "كى"]],
-    ["glyph spans in presentation forms, logical order", glyphs("ﻛﯩﺘﺎﺏ"), "كى", false, ["ﻛ", "ﯩ"]],
-    ["glyph spans in presentation forms, visual order", glyphs("ﺏﺎﺘﯩﻛ"), "كى", true, ["ﻛ", "ﯩ"]],
-    ["visual order is turned round across the blank between words", glyphs("ﺏﺎﺘﯩﻛ ﻰﻜﻜﯩﺋ"), "ئىككى كىتاب", true, [..."ﺋﯩﻜﻜﻰ ﻛﯩﺘﺎﺏ"]],
-    ["a ligature matches each of its letters", "<span>ﻼ</span>", "ا", false, ["ﻼ"]],
-    ["a ligature matches its two letters", "<span>ﺑﻼ</span>", "بلا", false, ["ﺑﻼ"]],
-    ["a mixed line keeps its Latin and its Uyghur", "<span>ھۆججەت (.txt) كىرگۈزۈش</span>", ".txt", false, [".txt"]],
-    ["a mixed line in visual order finds its Uyghur word", `<span>txt</span><span> </span>${glyphs("ﺵۈﺯۈگﺮﯩﻛ")}`, "كى", true, ["ﻛ", "ﯩ"]],
-    ["a mixed line in visual order finds its Latin word", `<span>txt</span><span> </span>${glyphs("ﺵۈﺯۈگﺮﯩﻛ")}`, "tx", true, ["tx"]],
-    ["a match never runs from one line into the next", "<span>ab</span><br><span>cd</span>", "bc", false, []],
-  ])("%s", (_name, html, query, visual, expected) => {
-    expect(matched(html, query, visual)).toEqual(expected);
-  });
+/** An item of `str` at x on line `line` (a 10-point font, 5 points a character). */
+const at = (str: string, x = 0, line = 0): Item => ({ str, transform: [10, 0, 0, 10, x, 100 - 12 * line], width: 5 * str.length, height: 10 });
 
-  it("a right-to-left run is turned round only when its first letter stands left of its last", () => {
-    const layer = document.createElement("div");
-    layer.innerHTML = `<span>ab</span>${glyphs("ﺏﺎﺘ")}<span>cd</span>`;
-    const [line] = layerLines(layer);
-    const asked: string[] = [];
-    const order = readingOrder(line, (first, last) => {
-      asked.push(first.folded + last.folded);
-      return true;
-    });
-    expect(asked).toEqual(["بت"]);
-    expect(order.map((c) => c.folded).join("")).toBe("abتابcd");
+/** One item per glyph from x, given in logical order (each left of the one before) or in visual order. */
+function glyphs(text: string, order: "logical" | "visual", x = 0): Item[] {
+  const chars = [...text];
+  return chars.map((c, i) => at(c, order === "visual" ? x + 5 * i : x + 5 * (chars.length - 1 - i)));
+}
+
+/** The text of each range of each match, the layer made as the engine makes it: one span per item. */
+function matched(items: Item[], query: string): string[] {
+  const divs = items.map((item) => {
+    const span = document.createElement("span");
+    span.textContent = item.str;
+    return span;
+  });
+  return searchMatchRanges({ reading: readPdfPage(items), divs }, query).map((range) => range.toString());
+}
+
+describe("search marks on a PDF page", () => {
+  it.each<[string, Item[], string, string[]]>([
+    ["a query in capitals matches any case, and only the word", [at("Slow Reading")], "READING", ["Reading"]],
+    ["every match of a Latin line is its own", [at("Kind kites keep skiing")], "ki", ["Ki", "ki", "ki"]],
+    ["a query of spaces marks nothing", [at("slow   reading")], "   ", []],
+    ["an empty query marks nothing", [at("slow reading")], "", []],
+    ["the query is not trimmed", [at("slowreading")], " reading", []],
+    ["blanks of the layer collapse as in the query", [at("slow "), at("  reading", 25)], "slow   reading", ["slow ", "reading"]],
+    ["a whole Uyghur line marks the two letters of each match", [at("ئىككى كىتاب")], "كى", ["كى", "كى"]],
+    ["glyphs in presentation forms, logical order", glyphs("ﻛﯩﺘﺎﺏ", "logical"), "كى", ["ﻛ", "ﯩ"]],
+    ["glyphs in presentation forms, visual order", glyphs("ﺏﺎﺘﯩﻛ", "visual"), "كى", ["ﻛ", "ﯩ"]],
+    ["visual order is turned round across the gap between words", glyphs("ﺏﺎﺘﯩﻛ ﻰﻜﻜﯩﺋ", "visual"), "ئىككى كىتاب", [..."ﺋﯩﻜﻜﻰﻛﯩﺘﺎﺏ"]],
+    ["a ligature matches each of its letters", [at("ﻼ")], "ا", ["ﻼ"]],
+    ["a ligature matches its two letters", [at("ﺑﻼ")], "بلا", ["ﺑﻼ"]],
+    ["a query in presentation forms matches the letters", [at("كىتاب")], "ﻛﯩﺘﺎﺏ", ["كىتاب"]],
+    ["a mixed line keeps its Latin and its Uyghur", [at("ھۆججەت (.txt) كىرگۈزۈش")], ".txt", [".txt"]],
+    ["a mixed line in visual order finds its Uyghur word", [at("txt"), at(" ", 15), ...glyphs("ﺵۈﺯۈگﺮﯩﻛ", "visual", 20)], "كى", ["ﻛ", "ﯩ"]],
+    ["a mixed line in visual order finds its Latin word", [at("txt"), at(" ", 15), ...glyphs("ﺵۈﺯۈگﺮﯩﻛ", "visual", 20)], "tx", ["tx"]],
+    ["a phrase broken across two lines is found, each part on its line", [at("ab"), at("cd", 0, 1)], "ab cd", ["ab", "cd"]],
+    ["letters of two lines never join without the line's space", [at("ab"), at("cd", 0, 1)], "bc", []],
+  ])("%s", (_name, items, query, expected) => {
+    expect(matched(items, query)).toEqual(expected);
   });
 });

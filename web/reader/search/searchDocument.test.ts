@@ -52,6 +52,16 @@ describe("searching a converted book", () => {
   });
 });
 
+// A line's words as the engine gives them: one item each, 6 points a letter, a space's width apart.
+function lineItems(text: string) {
+  let x = 0;
+  return text.split(" ").map((str) => {
+    const item = { str, transform: [12, 0, 0, 12, x, 700], width: 6 * str.length, height: 12 };
+    x += 6 * (str.length + 1);
+    return item;
+  });
+}
+
 // A PDF of page texts; a page given as an Error cannot be read. `requests` logs what the engine was asked, in order.
 function fakePdf(texts: (string | Error)[], asked: number[] = [], requests: string[] = []): SearchablePdf {
   return {
@@ -64,7 +74,7 @@ function fakePdf(texts: (string | Error)[], asked: number[] = [], requests: stri
           requests.push(`text ${page}`);
           const text = texts[page - 1];
           if (text instanceof Error) throw text;
-          return { items: text.split(" ").map((str) => ({ str })).concat([{ type: "beginMarkedContent" } as never]) };
+          return { items: lineItems(text).concat([{ type: "beginMarkedContent" } as never]) };
         },
       };
     },
@@ -83,8 +93,8 @@ describe("searching a PDF", () => {
       [[3, 9, 15], false],
       [[3, 9, 15, 21], true],
     ]);
-    // Items are joined with single spaces (items without text count as empty); whitespace is kept.
-    expect(reports[3].results[0].snippet).toBe("page 3 holds the River ");
+    // The snippet is the page's reading: a space where the items stand a space apart, none after the last.
+    expect(reports[3].results[0].snippet).toBe("page 3 holds the River");
     expect(reports.every((r) => r.sawText)).toBe(true);
     // Earlier reports are copies, not the list that grows.
     expect(reports[0].results).not.toBe(reports[3].results);

@@ -1,6 +1,8 @@
 // Finding the pages of a book that hold a word or phrase: a PDF page by page through the engine, in
 // the background with partial reports; a converted book in its page texts at once. One result per
 // page (its first match), in page order.
+import { readPdfPage, type PdfPageReading } from "../pdfText/pageReading";
+import { foldedReading, readingNeedle } from "../pdfText/readingMatches";
 import { foldNeedle, foldText, indexOfNeedle, sourceSpan, type FoldedText } from "./foldText";
 
 export interface SearchResult {
@@ -38,11 +40,6 @@ export interface SearchablePdf {
   getPage(page: number): Promise<{ getTextContent(): Promise<{ items: readonly unknown[] }> }>;
 }
 
-/** A page's text: the text of its items joined with single spaces (items without text count as empty). */
-export function pdfPageText(items: readonly unknown[]): string {
-  return items.map((item) => ((item as { str?: unknown }).str as string | undefined) ?? "").join(" ");
-}
-
 // One turn of the event loop, without the clamping of nested timers.
 function yieldToEventLoop(): Promise<void> {
   return new Promise((resolve) => {
@@ -61,19 +58,19 @@ function yieldToEventLoop(): Promise<void> {
  * search with its error, after a last report of everything found up to that page.
  */
 export async function searchPdf(pdf: SearchablePdf, query: string, signal: AbortSignal, report: (progress: SearchReport) => void): Promise<void> {
-  const needle = foldNeedle(query);
+  const needle = readingNeedle(query);
   const results: SearchResult[] = [];
   let sawText = false;
   const pageCount = pdf.numPages;
   // Texts are asked for a few pages ahead; each is awaited in page order.
-  const pending = new Map<number, { proxy: Promise<unknown>; text: Promise<string> }>();
+  const pending = new Map<number, { proxy: Promise<unknown>; reading: Promise<PdfPageReading> }>();
   const ask = (page: number) => {
     if (page > pageCount || pending.has(page)) return;
     const proxy = pdf.getPage(page);
-    const text = proxy.then((pageProxy) => pageProxy.getTextContent()).then((content) => pdfPageText(content.items));
+    const reading = proxy.then((pageProxy) => pageProxy.getTextContent()).then((content) => readPdfPage(content.items));
     // Read-ahead pages that are never awaited (an abort, an error before them) must not be unhandled.
-    text.catch(() => {});
-    pending.set(page, { proxy, text });
+    reading.catch(() => {});
+    pending.set(page, { proxy, reading });
   };
   for (let page = 1; page <= pageCount; page++) {
     if (signal.aborted) return;
@@ -86,9 +83,9 @@ export async function searchPdf(pdf: SearchablePdf, query: string, signal: Abort
       if (signal.aborted) return;
     }
     for (let ahead = page + 1; ahead <= page + textReadAhead; ahead++) ask(ahead);
-    let text: string;
+    let reading: PdfPageReading;
     try {
-      text = await pending.get(page)!.text;
+      reading = await pending.get(page)!.reading;
     } catch (error) {
       if (signal.aborted) return;
       report({ results: results.slice(), done: false, sawText });
@@ -97,8 +94,8 @@ export async function searchPdf(pdf: SearchablePdf, query: string, signal: Abort
       pending.delete(page);
     }
     if (signal.aborted) return;
-    if (!sawText && text.trim() !== "") sawText = true;
-    const snippet = firstMatchSnippet(text, foldText(text), needle);
+    if (!sawText && reading.text !== "") sawText = true;
+    const snippet = needle ? firstMatchSnippet(reading.text, foldedReading(reading), needle) : null;
     if (snippet !== null) results.push({ page, snippet });
     // The first match is shown the moment it is found; later ones wait for the next tenth page.
     const firstMatch = snippet !== null && results.length === 1;
