@@ -128,7 +128,10 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
         const size = canvasSize(viewport.width, viewport.height, ratio);
         canvas.width = size.width;
         canvas.height = size.height;
-        renderTask = page.render({ canvas, viewport, transform: [ratio, 0, 0, ratio, 0, 0] });
+        const task = page.render({ canvas, viewport, transform: [ratio, 0, 0, ratio, 0, 0] });
+        renderTask = task;
+        // A page left while its text is read never awaits its drawing; the cancelled drawing must not go unhandled.
+        task.promise.catch(() => {});
 
         text.replaceChildren();
         pageText.current = null;
@@ -139,7 +142,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
         if (cancelled) return;
         const layer = new TextLayer({ textContentSource: content, container: text, viewport });
         textLayer = layer;
-        await Promise.all([renderTask.promise, layer.render()]);
+        await Promise.all([task.promise, layer.render()]);
         if (cancelled) return;
         pageText.current = { reading: readPdfPage(content.items), divs: layer.textDivs };
         setRendered(true);
