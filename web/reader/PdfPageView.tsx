@@ -7,6 +7,7 @@ import type { Annotation, PageRect } from "../core/records";
 import { canvasPixelRatio, canvasSize } from "./layout/pageCanvas";
 import { defaultPageAspect } from "./layout/pageSize";
 import { dragRect, isCaptureLargeEnough, pagePoint, selectionPageRects } from "./layout/pageRects";
+import { fitGlyphSpans } from "./pdfText/fitGlyphSpans";
 import { readPdfPage } from "./pdfText/pageReading";
 import type { PageTextLayer } from "./pdfText/pageTextLayer";
 import { selectedReading } from "./pdfText/selectionReading";
@@ -144,6 +145,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
         textLayer = layer;
         await Promise.all([task.promise, layer.render()]);
         if (cancelled) return;
+        if (viewport.rotation % 360 === 0) fitGlyphSpans(layer.textDivs, content.items, k);
         pageText.current = { reading: readPdfPage(content.items), divs: layer.textDivs };
         setRendered(true);
       })
