@@ -26,7 +26,8 @@ export interface PdfPageViewProps {
   // Absent: the page never waits for scrolling to settle.
   scrolling?: ScrollActivity;
   onMeasure(page: number, aspect: number): void;
-  onSelect(page: number, text: string, rects: PageRect[]): void;
+  /** `surrounding`: the page's reading, where the sentence around the selection is found. */
+  onSelect(page: number, text: string, rects: PageRect[], surrounding?: string): void;
   onCapture(page: number, rect: PageRect): void;
 }
 
@@ -214,7 +215,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
     const here = selectionHere();
     if (!box || !here || !here.text.trim()) return;
     const rects = selectionPageRects(Array.from(here.range.getClientRects()), box.getBoundingClientRect());
-    onSelect(number, here.text, rects);
+    onSelect(number, here.text, rects, pageText.current?.reading.text);
   };
 
   const pointAt = (event: ReactPointerEvent) => {

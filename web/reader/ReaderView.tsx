@@ -56,7 +56,7 @@ export interface ReaderViewProps {
   onSearch(open: boolean): void;
   onArea(on: boolean): void;
   onCapture(page: number, rect?: PageRect): void;
-  onSelect(page: number, text: string, rects: PageRect[]): void;
+  onSelect(page: number, text: string, rects: PageRect[], surrounding?: string): void;
   onFocus(): void;
   /** Opens the designer on a quote of the text; absent while there is no designer. */
   onQuote?: (text: string) => void;
@@ -410,7 +410,7 @@ export function ReaderView(props: ReaderViewProps) {
     latest.current = props;
     latestShown.current = shown;
   });
-  const onPageSelect = useCallback((at: number, text: string, rects: PageRect[]) => latest.current.onSelect(at, text, rects), []);
+  const onPageSelect = useCallback((at: number, text: string, rects: PageRect[], surrounding?: string) => latest.current.onSelect(at, text, rects, surrounding), []);
   const onPageCapture = useCallback((at: number, rect: PageRect) => latest.current.onCapture(at, rect), []);
 
   const bookmarked = isPageBookmarked(book.bookmarks, page);

@@ -40,12 +40,21 @@ export function selectionBox(range: Range | null, view: { width: number; height:
   return { x: box.left + box.width / 2, top: box.top, bottom: box.bottom };
 }
 
-/** A new selection state in mode "menu" from the document's current selection. */
-export function openedSelection(page: number, text: string, rects: PageRect[], words?: WordsSlot): SelectionState {
+// A range over a block holding the text, for the sentence of a page whose layer is not in reading order.
+function rangeOverText(text: string): Range {
+  const block = document.createElement("p");
+  block.textContent = text;
+  const range = document.createRange();
+  range.selectNodeContents(block);
+  return range;
+}
+
+/** A new selection state in mode "menu" from the document's current selection; the sentence comes from `surrounding` when given. */
+export function openedSelection(page: number, text: string, rects: PageRect[], words?: WordsSlot, surrounding?: string): SelectionState {
   const selection = document.getSelection();
   const range = selection && selection.rangeCount > 0 ? selection.getRangeAt(0) : null;
   const box = selectionBox(range, { width: window.innerWidth, height: window.innerHeight });
-  const context = words ? words.sentenceContext(range, text) : "";
+  const context = words ? words.sentenceContext(surrounding === undefined ? range : rangeOverText(surrounding), text) : "";
   return { page, text, rects, context, ...box, mode: "menu" };
 }
 

@@ -20,7 +20,7 @@ export interface SelectionFlow {
   pending: PendingNote;
   /** The buttons the menu offers: a design needs the designs slot, a word the word book's dialog. */
   actions: readonly SelectionAction[];
-  openSelectionMenu(page: number, text: string, rects: PageRect[]): void;
+  openSelectionMenu(page: number, text: string, rects: PageRect[], surrounding?: string): void;
   /** Clears the state and the document's selection. */
   closeSelection(): void;
   /** Clears the state and leaves the document's selection, so it can still be copied by hand. */
@@ -44,8 +44,8 @@ export function useSelectionFlow({ slots, activeId, onDesignAdded }: SelectionFl
     return id === null ? undefined : useAppStore.getState().books.find((book) => book.id === id);
   };
 
-  const openSelectionMenu = useCallback((page: number, text: string, rects: PageRect[]) => {
-    setSelection(openedSelection(page, text, rects, latest.current.slots.words));
+  const openSelectionMenu = useCallback((page: number, text: string, rects: PageRect[], surrounding?: string) => {
+    setSelection(openedSelection(page, text, rects, latest.current.slots.words, surrounding));
     setPending(freshNote);
   }, []);
 

@@ -56,8 +56,8 @@ export interface ReaderViewProps {
   showSearch: boolean;
   onSearch(open: boolean): void;
   onArea(on: boolean): void;
-  /** A text selection on a page (rectangles empty on converted pages). */
-  onSelect(page: number, text: string, rects: PageRect[]): void;
+  /** A text selection on a page (rectangles empty on converted pages); `surrounding`, the page's text as a PDF page reads it. */
+  onSelect(page: number, text: string, rects: PageRect[], surrounding?: string): void;
   /** Takes a snapshot of the page, or of the area of it; absent while there are no snapshots. */
   onCapture?: (page: number, rect?: PageRect) => void;
   onFocus(): void;
