@@ -2,6 +2,7 @@
 // baseline, pieces put in reading order by direction, presentation forms read as their letters,
 // spaces only where the page has a gap, with a map from every position back to its item and glyph.
 import { bidiClass, isRightToLeftLine, logicalOrder } from "./bidiOrder";
+import { pieceLetters, type Chunk } from "./pieceLetters";
 
 /** What the reading needs of one of the engine's text items. */
 export interface PdfTextItem {
@@ -33,31 +34,18 @@ interface Piece {
   size: number;
 }
 
-interface Letter {
-  char: string;
-  item: number;
-  from: number;
-  to: number;
-}
-
-const presentationForm = /[\ufb00-\ufb06\ufb50-\ufdff\ufe70-\ufefc]/u;
 const whitespace = /^\s+$/u;
-const tatweel = "\u0640";
-// A glyph the producer gave no letter for: private use, the replacement character, a control.
-function isUnmapped(char: string): boolean {
-  const code = char.codePointAt(0)!;
-  return code < 0x09 || (code >= 0x0e && code < 0x20) || (code >= 0xe000 && code <= 0xf8ff) || code === 0xfffd;
-}
+const rightLetter = /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/u;
 const hyphens = new Set(["-", "\u2010", "\u00ad"]);
 const casedLower = /\p{Ll}/u;
 const letter = /\p{L}/u;
-// Uyghur vowels: a bare alef never follows one, nor starts a word (both take a hamza first).
-const uyghurVowel = /[\u0627\u06d5\u0648\u06c7\u06c6\u06c8\u06d0\u0649]/u;
-const arabicLetter = /[\u0600-\u06ff]/u;
-const hamza = "\u0626";
 // Letters only Uyghur writes; a page with them reads the heh forms some producers map its ae to as ae.
 const uyghurLetter = /[\u06ad\u06be\u06c6-\u06c8\u06cb\u06d0\u06d5\ufba8-\ufbad\ufbd3-\ufbe9]/u;
-const hehForm = /[\ufee9\ufeea]/u;
+
+// A glyph the producer gave no letter for: private use, the replacement character, a control.
+function isUnmapped(code: number): boolean {
+  return code < 0x09 || (code >= 0x0e && code < 0x20) || (code >= 0xe000 && code <= 0xf8ff) || code === 0xfffd;
+}
 
 /** A gap wider than this share of the font size is a space between words. */
 export const spaceGap = 0.15;
@@ -87,76 +75,52 @@ function linesOf(pieces: readonly Piece[]): Piece[][] {
   return lines;
 }
 
-// A piece's letters in reading order, presentation forms and ligatures as the letters they stand for.
-function lettersOf(piece: Piece, rightToLeft: boolean, uyghur: boolean): Letter[] {
-  const letters: Letter[] = [];
-  const source = piece.text;
-  for (let offset = 0; offset < source.length; ) {
-    const char = String.fromCodePoint(source.codePointAt(offset)!);
-    const end = offset + char.length;
-    if (char !== tatweel) {
-      const read = uyghur && hehForm.test(char) ? "\u06d5" : presentationForm.test(char) ? char.normalize("NFKC") : char;
-      for (const one of read) letters.push({ char: whitespace.test(one) ? " " : one, item: piece.item, from: offset, to: end });
-    }
-    offset = end;
-  }
-  return rightToLeft && source.length > 1 ? mendLamAlef(letters) : letters;
-}
-
-const isConsonant = (char: string | undefined) => char !== undefined && arabicLetter.test(char) && !uyghurVowel.test(char) && char !== hamza;
-
-// A run of several glyphs given right to left turns a lam-alef ligature's two letters round with
-// it ("ال" for "لا"). Where that reading cannot be Uyghur the pair is put back: a bare alef at a
-// word's start or after a vowel, or a lam followed by a consonant that ends the word or meets another.
-function mendLamAlef(letters: Letter[]): Letter[] {
-  for (let i = 0; i + 1 < letters.length; i++) {
-    if (letters[i].char !== "\u0627" || letters[i + 1].char !== "\u0644") continue;
-    const before = letters[i - 1]?.char ?? " ";
-    const after = letters[i + 2]?.char;
-    const next = letters[i + 3]?.char;
-    const noVowelAfter = isConsonant(after) && (next === undefined || !arabicLetter.test(next) || isConsonant(next));
-    if (!arabicLetter.test(before) || uyghurVowel.test(before) || noVowelAfter) {
-      const alef = letters[i];
-      letters[i] = letters[i + 1];
-      letters[i + 1] = alef;
-      i++;
-    }
-  }
-  return letters;
-}
-
 function gapBetween(a: Piece, b: Piece): number {
   return Math.max(b.x0 - a.x1, a.x0 - b.x1);
 }
 
-// One line's letters in reading order, with a space wherever two pieces stand a space apart.
-function readLine(line: Piece[], pageRightToLeft: boolean, uyghur: boolean): Letter[] {
-  const classes = line.map((piece) => bidiClass(piece.text));
-  const rightToLeft = isRightToLeftLine(classes, pageRightToLeft);
+const space = (): Chunk => ({ text: " ", item: -1, from: 0, to: 0, identity: false });
+const lastChar = (chunks: readonly Chunk[]) => chunks.at(-1)?.text.at(-1);
+
+// Appends a chunk, collapsing blanks: none at a line's start and never two in a row.
+function append(chunks: Chunk[], chunk: Chunk): void {
+  if (chunk.text.startsWith(" ") && (chunks.length === 0 || lastChar(chunks) === " ")) {
+    if (!chunk.identity || chunk.text.length === 1) return;
+    chunk = { ...chunk, text: chunk.text.slice(1), from: chunk.from + 1 };
+  }
+  chunks.push(chunk);
+}
+
+// Takes the last code unit off the chunks (a trailing blank, a hyphen at a line's end).
+function dropLast(chunks: Chunk[]): void {
+  const last = chunks.at(-1)!;
+  if (last.text.length === 1 || !last.identity) chunks.pop();
+  else chunks[chunks.length - 1] = { ...last, text: last.text.slice(0, -1), to: last.to - 1 };
+}
+
+// One line's text in reading order, with a space wherever two pieces stand a space apart.
+function readLine(line: Piece[], pageHasRight: boolean, pageRightToLeft: boolean, uyghur: boolean): Chunk[] {
   let ordered = line;
-  if (classes.includes("R")) {
+  const classes = pageHasRight ? line.map((piece) => bidiClass(piece.text)) : null;
+  if (classes?.includes("R")) {
+    const rightToLeft = isRightToLeftLine(classes, pageRightToLeft);
     // Blank items stand where the engine guessed, often inside a word: the gaps tell the spaces.
     const visual = line.filter((piece) => !whitespace.test(piece.text)).sort((p, q) => p.x0 - q.x0);
     const visualClasses = visual.map((piece) => bidiClass(piece.text));
     ordered = logicalOrder(visualClasses, rightToLeft).map((i) => visual[i]);
   }
-  const letters: Letter[] = [];
+  const chunks: Chunk[] = [];
   let previous: Piece | null = null;
   for (const piece of ordered) {
-    const blank = whitespace.test(piece.text);
-    if (previous && !blank && letters.length > 0 && letters.at(-1)!.char !== " " && gapBetween(previous, piece) > spaceGap * Math.min(previous.size, piece.size)) {
-      letters.push({ char: " ", item: -1, from: 0, to: 0 });
+    if (previous && chunks.length > 0 && lastChar(chunks) !== " " && !piece.text.startsWith(" ") && gapBetween(previous, piece) > spaceGap * Math.min(previous.size, piece.size)) {
+      chunks.push(space());
     }
-    const pieceLetters = lettersOf(piece, bidiClass(piece.text) === "R", uyghur);
-    for (const one of pieceLetters) {
-      // Blanks collapse to one, and a line neither starts nor ends with one.
-      if (one.char === " " && (letters.length === 0 || letters.at(-1)!.char === " ")) continue;
-      letters.push(one);
-    }
+    const rightToLeft = pageHasRight && rightLetter.test(piece.text);
+    for (const chunk of pieceLetters(piece.text, piece.item, rightToLeft, uyghur)) append(chunks, chunk);
     previous = piece;
   }
-  while (letters.at(-1)?.char === " ") letters.pop();
-  return letters;
+  while (lastChar(chunks) === " ") dropLast(chunks);
+  return chunks;
 }
 
 const emptyReading: PdfPageReading = { text: "", item: new Int32Array(0), from: new Int32Array(0), to: new Int32Array(0), unreadable: false };
@@ -171,47 +135,62 @@ export function readPdfPage(items: readonly unknown[]): PdfPageReading {
   let left = 0;
   let uyghur = false;
   textItems.forEach((item, index) => {
-    if (item.str === "") return;
+    const str = item.str;
+    if (str === "") return;
     pieces.push(pieceOf(item, index));
-    for (const char of item.str) {
-      if (whitespace.test(char)) continue;
+    for (let k = 0; k < str.length; k++) {
+      const code = str.charCodeAt(k);
+      if (code === 0x20) continue;
       glyphs++;
-      if (isUnmapped(char)) garbage++;
-      if (!uyghur && uyghurLetter.test(char)) uyghur = true;
-      const c = bidiClass(char);
-      if (c === "R") right++;
-      else if (c === "L") left++;
+      if (isUnmapped(code)) garbage++;
     }
+    // Which way the page reads, by its items' letters.
+    const c = bidiClass(str);
+    if (c === "R") {
+      right += str.length;
+      if (!uyghur && uyghurLetter.test(str)) uyghur = true;
+    } else if (c === "L") left += str.length;
   });
-  if (glyphs === 0) return emptyReading;
+  if (glyphs === 0 || pieces.every((piece) => whitespace.test(piece.text))) return emptyReading;
   // Mostly glyphs without letters: matching them would find garbage.
   if (garbage * 2 > glyphs) return { ...emptyReading, unreadable: true };
 
-  const letters: Letter[] = [];
+  const chunks: Chunk[] = [];
   for (const line of linesOf(pieces)) {
-    const read = readLine(line, right > left, uyghur);
+    const read = readLine(line, right > 0, right > left, uyghur);
     if (read.length === 0) continue;
-    const last = letters.at(-1);
-    if (last && hyphens.has(last.char) && letter.test(letters.at(-2)?.char ?? "") && (casedLower.test(read[0].char) || (letter.test(read[0].char) && read[0].char.toLowerCase() === read[0].char.toUpperCase()))) {
+    const tail = lastChar(chunks);
+    const beforeTail = chunks.length > 0 ? secondLastChar(chunks) : undefined;
+    const head = read[0].text[0];
+    if (tail !== undefined && hyphens.has(tail) && letter.test(beforeTail ?? "") && (casedLower.test(head) || (letter.test(head) && head.toLowerCase() === head.toUpperCase()))) {
       // A word hyphenated across the line's end reads whole.
-      letters.pop();
-    } else if (last) {
-      letters.push({ char: " ", item: -1, from: 0, to: 0 });
+      dropLast(chunks);
+    } else if (tail !== undefined) {
+      chunks.push(space());
     }
-    for (const one of read) letters.push(one);
+    for (const chunk of read) chunks.push(chunk);
   }
+  return assemble(chunks);
+}
 
-  const parts: string[] = [];
-  const item: number[] = [];
-  const from: number[] = [];
-  const to: number[] = [];
-  for (const one of letters) {
-    parts.push(one.char);
-    for (let k = 0; k < one.char.length; k++) {
-      item.push(one.item);
-      from.push(one.from);
-      to.push(one.to);
+function secondLastChar(chunks: readonly Chunk[]): string | undefined {
+  const last = chunks.at(-1)!;
+  return last.text.length > 1 ? last.text.at(-2) : chunks.at(-2)?.text.at(-1);
+}
+
+function assemble(chunks: readonly Chunk[]): PdfPageReading {
+  let length = 0;
+  for (const chunk of chunks) length += chunk.text.length;
+  const item = new Int32Array(length);
+  const from = new Int32Array(length);
+  const to = new Int32Array(length);
+  let at = 0;
+  for (const chunk of chunks) {
+    for (let k = 0; k < chunk.text.length; k++, at++) {
+      item[at] = chunk.item;
+      from[at] = chunk.identity ? chunk.from + k : chunk.from;
+      to[at] = chunk.identity ? chunk.from + k + 1 : chunk.to;
     }
   }
-  return { text: parts.join(""), item: Int32Array.from(item), from: Int32Array.from(from), to: Int32Array.from(to), unreadable: false };
+  return { text: chunks.map((chunk) => chunk.text).join(""), item, from, to, unreadable: false };
 }
