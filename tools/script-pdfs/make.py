@@ -24,7 +24,7 @@ def page_html():
         lines = "<br>\n".join(html.escape(line) for line in page["lines"])
         pages.append(f'<p dir="{page["dir"]}" align="{"right" if page["dir"] == "rtl" else "left"}"{brk}>{lines}</p>')
     return (
-        '<!DOCTYPE html><html><head><meta charset="utf-8"><style>'
+        '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Uyghur pages</title><style>'
         f'@page {{ size: A5; margin: 2cm; }} body {{ font-family: "{BOOK["font"]}"; font-size: {BOOK["size"]}pt; }}'
         "p { margin: 0; line-height: 1.6; }"
         f'</style></head><body style="font-family: {BOOK["font"]}"><font face="{BOOK["font"]}">'
