@@ -131,9 +131,13 @@ describe("searching a PDF", () => {
     ]);
   });
 
-  it("says when no page had text at all", async () => {
+  it.each([
+    ["no page had text at all", ["", " ", ""]],
+    // Glyphs the producer mapped to no letters: read as no text, never matched as garbage.
+    ["every page's glyphs have no letters", ["\ue001\ue002 \ue003", "\ufffd\ufffd"]],
+  ])("says when %s", async (_name, texts) => {
     const reports: SearchReport[] = [];
-    await searchPdf(fakePdf(["", " ", ""]), "river", new AbortController().signal, (report) => reports.push(report));
+    await searchPdf(fakePdf(texts), "\ue001", new AbortController().signal, (report) => reports.push(report));
     expect(reports).toEqual([{ results: [], done: true, sawText: false }]);
   });
 });
