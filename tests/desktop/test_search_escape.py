@@ -8,6 +8,7 @@ import fixtures
 from pdf_files import make_pdf
 
 PANELS = ["contents", "bookmarks", "notes", "snapshots"]
+FULL_PAGE = "پۈتۈن بەتنى سۈرەتكە ئېلىش"
 
 
 class SearchEscapeInTheHost(fixtures.WebHostTestCase):
@@ -20,10 +21,12 @@ class SearchEscapeInTheHost(fixtures.WebHostTestCase):
                    {"type": "keyUp", "value": key}, {"type": "keyUp", "value": "\ue009"}]
         self.session.call("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
 
-    def click_panel(self, index):
-        found = self.session.call("POST", "/element", {
-            "using": "css selector", "value": f".reader-heading .reader-actions button:nth-of-type({index + 1})"})
+    def click(self, selector):
+        found = self.session.call("POST", "/element", {"using": "css selector", "value": selector})
         self.session.call("POST", f"/element/{next(iter(found.values()))}/click", {})
+
+    def click_panel(self, index):
+        self.click(f".reader-heading .reader-actions button:nth-of-type({index + 1})")
 
     def test_escape_in_the_search_field_closes_the_bar_with_any_panel_open(self):
         folder = tempfile.mkdtemp(prefix="varek-escape-")
@@ -33,6 +36,11 @@ class SearchEscapeInTheHost(fixtures.WebHostTestCase):
         self.wait_for_shell()
         self.session.choose_file("input[type=file][multiple]", os.path.join(folder, "book.pdf"))
         self.session.wait_for("document.querySelector('.pdf-page.rendered[data-page=\"1\"]') !== null", 60)
+        # A kept snapshot, so that the snapshots panel lists a card.
+        self.click(f'button[aria-label="{FULL_PAGE}"]')
+        self.session.wait_for("document.querySelector('dialog.snapshot-preview[open] .snapshot-size') !== null", 30)
+        self.click("dialog.snapshot-preview .button-row .primary")
+        self.session.wait_for("document.querySelector('dialog.snapshot-preview') === null", 30)
         for index, panel in [(None, None)] + list(enumerate(PANELS)):
             with self.subTest(panel=panel):
                 if index is not None:
