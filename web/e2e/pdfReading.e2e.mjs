@@ -1,6 +1,7 @@
 // Uyghur PDFs from the three producers a reader on Linux meets (Chromium's print, LibreOffice,
 // Pango with cairo) in the built interface: a line dragged over and saved as a highlight stores its
-// words as written, Copy and Ctrl+C put the same on the clipboard, and search marks a phrase's letters.
+// words as written and the notes export quotes them, Copy and Ctrl+C put the same on the clipboard,
+// and search marks a phrase's letters.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
@@ -48,7 +49,7 @@ async function dragTopLine(t) {
 }
 
 for (const producer of ["chromium", "libreoffice", "cairo"]) {
-  test(`a line of a ${producer} PDF is highlighted and copied as written`, async (t) => {
+  test(`a line of a ${producer} PDF is highlighted, exported and copied as written`, async (t) => {
     await t.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: t.origin });
     await openFixture(t, producer);
 
@@ -69,6 +70,13 @@ for (const producer of ["chromium", "libreoffice", "cairo"]) {
     await t.page.waitForSelector("dialog.note-dialog", { state: "detached" });
     const [stored] = (await readLibrary(t)).books;
     assert.deepEqual(stored.annotations.map((annotation) => annotation.text), [firstLine]);
+
+    // The notes export quotes the same words.
+    await t.page.click('.reader-heading button[aria-label="Notes & highlights"]');
+    const [file] = await Promise.all([t.page.waitForEvent("download"), t.page.click('.notes-export button[data-export="md"]')]);
+    const chunks = [];
+    for await (const chunk of await file.createReadStream()) chunks.push(chunk);
+    assert.match(Buffer.concat(chunks).toString("utf8"), new RegExp(`\\n> ${firstLine}\\n`));
   });
 
   test(`search marks the letters of a phrase across a line's end in a ${producer} PDF`, async (t) => {
