@@ -1,0 +1,26 @@
+// Whether an existing app.db is this program's, decided read-only before anything may write to it,
+// and the interface language stored in it, for a failure's dialog.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "varek/host/start_failure.h"
+
+namespace varek::host {
+
+// The schema version this program writes and knows.
+inline constexpr int kSchemaVersion = 1;
+
+// Nothing when the file may be opened for writing: it is missing or empty, it has no schema at all,
+// or it holds only tables of app_schema, each with exactly their columns, and a schema version of
+// at most kSchemaVersion (all seven tables at kSchemaVersion; some at 0, a first start cut short).
+// Otherwise why it is not used. The file is never written.
+std::optional<StartFailure> check_app_db(const std::filesystem::path& file);
+
+// The "language" of the "preferences" setting ("ug", "tr" or "en"), read without writing; nothing
+// when the file, the table or the value cannot be read.
+std::optional<std::string> stored_language(const std::filesystem::path& file);
+
+}  // namespace varek::host
