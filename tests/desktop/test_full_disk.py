@@ -15,22 +15,12 @@ import unittest
 import fixtures
 import tray_desktop
 from pdf_files import make_pdf
+from test_web_import import DROP
 from webdriver import Driver
 
 SIZE = "40m"
 SAVE_FAILED = "Reading position could not be saved"
 STORAGE_ERROR = "Could not save your data. Check available storage and try again."
-
-DROP = """
-  const [name, encoded, done] = arguments;
-  const bytes = Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0));
-  const transfer = new DataTransfer();
-  transfer.items.add(new File([bytes], name, { type: "application/pdf" }));
-  const app = document.querySelector(".app");
-  app.dispatchEvent(new DragEvent("dragenter", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  app.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  done(true);
-"""
 
 # Each write as the interface's screens make it, through the shell's store; the answer comes once the
 # write queue has settled (a flush is a barrier for every queued write), with what the user sees.
