@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <map>
 #include <set>
@@ -24,9 +25,11 @@ using Tables = std::map<std::string, std::set<std::string>>;
 // the file when it vanished since it was looked at.
 class ReadOnlyDb {
  public:
-  explicit ReadOnlyDb(const std::filesystem::path& file) {
+  // An immutable file is read without locks and without the shared-memory file, which a full disk
+  // may refuse; a write-ahead log that was never checkpointed is then not seen.
+  explicit ReadOnlyDb(const std::filesystem::path& file, bool immutable = false) {
     int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE;
-    opened_ = sqlite3_open_v2(file_uri(file).c_str(), &connection_, flags, nullptr);
+    opened_ = sqlite3_open_v2(file_uri(file, immutable).c_str(), &connection_, flags, nullptr);
     if (opened_ == SQLITE_OK) sqlite3_busy_timeout(connection_, 5000);
   }
   ~ReadOnlyDb() { sqlite3_close_v2(connection_); }
@@ -38,7 +41,7 @@ class ReadOnlyDb {
   int error_code() const { return connection_ ? sqlite3_errcode(connection_) & 0xff : SQLITE_NOMEM; }
 
  private:
-  static std::string file_uri(const std::filesystem::path& file) {
+  static std::string file_uri(const std::filesystem::path& file, bool immutable) {
     static const char digits[] = "0123456789ABCDEF";
     std::string uri = "file:";
     for (unsigned char c : file.string()) {
@@ -52,7 +55,7 @@ class ReadOnlyDb {
         uri.push_back(digits[c & 15]);
       }
     }
-    return uri + "?mode=ro";
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
   }
 
   sqlite3* connection_ = nullptr;
@@ -149,14 +152,26 @@ std::optional<std::string> foreign_part(const Tables& found, std::int64_t versio
 }
 
 StartFailure unreadable(const std::filesystem::path& file, const ReadOnlyDb& db, const std::string& text) {
-  int code = db.error_code();
-  bool refused = code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_AUTH || code == SQLITE_READONLY;
-  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return {StartProblem::other, file, file.string() + ": " + text};
-  return {refused ? StartProblem::no_permission : StartProblem::damaged, file,
-          file.string() + " cannot be read as a database: " + text};
+  StartProblem problem = problem_of_sqlite_failure(db.error_code(), file);
+  if (problem == StartProblem::damaged) return {problem, file, file.string() + " cannot be read as a database: " + text};
+  return {problem, file, file.string() + ": " + text};
 }
 
 }  // namespace
+
+StartProblem problem_of_sqlite_failure(int code, const std::filesystem::path& file) {
+  code &= 0xff;
+  if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) return StartProblem::damaged;
+  if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_AUTH) {
+    return StartProblem::no_permission;
+  }
+  // A full disk shows as SQLITE_FULL when a write runs out, but as an I/O error when the shared
+  // memory file of a read cannot grow: a damaged library is never told for a full disk.
+  struct statvfs space {};
+  bool full = ::statvfs(file.parent_path().c_str(), &space) == 0 && space.f_bavail == 0;
+  if (code == SQLITE_FULL || (code == SQLITE_IOERR && full)) return StartProblem::no_space;
+  return StartProblem::other;
+}
 
 std::optional<StartFailure> check_app_db(const std::filesystem::path& file) {
   struct stat info {};
@@ -193,10 +208,9 @@ std::optional<StartFailure> check_app_db(const std::filesystem::path& file) {
                       file.string() + " is not a Varek Reader database (" + *why + ")" + unchanged};
 }
 
-std::optional<std::string> stored_language(const std::filesystem::path& file) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  ReadOnlyDb db(file);
+namespace {
+
+std::optional<std::string> language_in(const ReadOnlyDb& db) {
   if (!db.get()) return std::nullopt;
   auto statement = Statement::prepare(db.get(), "SELECT value FROM settings WHERE key = 'preferences'");
   if (!statement) return std::nullopt;
@@ -211,6 +225,15 @@ std::optional<std::string> stored_language(const std::filesystem::path& file) {
   std::string value = language->get<std::string>();
   if (value != "ug" && value != "tr" && value != "en") return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+std::optional<std::string> stored_language(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (auto language = language_in(ReadOnlyDb(file))) return language;
+  return language_in(ReadOnlyDb(file, true));
 }
 
 }  // namespace varek::host

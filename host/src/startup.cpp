@@ -69,14 +69,8 @@ framework::AppContext build_context_on_thread() {
 
 // What SQLite's failure means for the user: a full disk, a refused file, a damaged one.
 StartFailure database_failure(const std::filesystem::path& file, sqlite3* connection, const std::string& text) {
-  int code = connection ? sqlite3_extended_errcode(connection) & 0xff : SQLITE_NOMEM;
-  StartProblem problem = StartProblem::other;
-  if (code == SQLITE_FULL) problem = StartProblem::no_space;
-  if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_AUTH) {
-    problem = StartProblem::no_permission;
-  }
-  if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) problem = StartProblem::damaged;
-  return {problem, file, file.string() + ": " + text};
+  int code = connection ? sqlite3_extended_errcode(connection) : SQLITE_NOMEM;
+  return {problem_of_sqlite_failure(code, file), file, file.string() + ": " + text};
 }
 
 StartFailure folder_failure(const std::filesystem::path& folder, std::error_code error) {

@@ -139,6 +139,21 @@ TEST(AppDbCheck, SecondStartOnOurFileKeepsItsRows) {
             (std::vector<std::vector<std::string>>{{"text:b1"}}));
 }
 
+TEST(AppDbCheck, WhatAnSqliteFailureMeansForTheUser) {
+  TempFolder temp;  // a folder with free space: an I/O error there is not a full disk
+  const auto file = temp.path() / "app.db";
+  const std::pair<int, StartProblem> cases[] = {
+      {SQLITE_NOTADB, StartProblem::damaged},          {SQLITE_CORRUPT, StartProblem::damaged},
+      {SQLITE_READONLY_DBMOVED, StartProblem::no_permission}, {SQLITE_CANTOPEN, StartProblem::no_permission},
+      {SQLITE_FULL, StartProblem::no_space},           {SQLITE_IOERR_SHMSIZE, StartProblem::other},
+      {SQLITE_BUSY, StartProblem::other},
+  };
+  for (const auto& [code, problem] : cases) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(problem_of_sqlite_failure(code, file), problem);
+  }
+}
+
 TEST(AppDbCheck, StoredLanguage) {
   struct LanguageCase {
     const char* name;

@@ -1,7 +1,8 @@
 # The data folder on a small file system of its own that the test fills: an import that runs out of
 # space leaves no book, no record and no partial file, and the books there before stay whole; every
 # write the interface makes (a note, a bookmark, a word, a design, a setting) is either stored or
-# shown as not saved while the disk is full, and all of them are stored once there is space again.
+# shown as not saved while the disk is full, and all of them are stored once there is space again; a
+# start on a full disk ends with a dialog that says so, in the interface language.
 import base64
 import errno
 import json
@@ -15,6 +16,7 @@ import unittest
 import fixtures
 import tray_desktop
 from pdf_files import make_pdf
+from test_startup import start_and_meet_the_dialog, store_language_through_the_program
 from test_web_import import DROP
 from webdriver import Driver
 
@@ -60,19 +62,78 @@ STORED = {
 }
 
 
+def mount_small_file_system(folder, size):
+    """Mounts a tmpfs of `size` on the folder, or skips the test with the reason printed."""
+    mount = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", folder],
+                           capture_output=True, text=True)
+    if mount.returncode != 0:
+        os.rmdir(folder)
+        reason = f"cannot mount a small file system for the data folder: {mount.stderr.strip() or mount.returncode}"
+        print(reason)
+        raise unittest.SkipTest(reason)
+
+
+def unmount(folder):
+    subprocess.run(["umount", folder], capture_output=True)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def fill(folder, leave=0):
+    """Fills the file system with a file in the folder until a write is refused, then gives `leave`
+    bytes back. Answers the file's path."""
+    filler = os.path.join(folder, "filler")
+    fd = os.open(filler, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)
+    try:
+        for size in (1 << 20, 1 << 12, 1):
+            try:
+                while True:
+                    os.write(fd, b"\0" * size)
+            except OSError as error:
+                if error.errno != errno.ENOSPC:
+                    raise
+    finally:
+        os.close(fd)
+    if leave:
+        os.truncate(filler, max(0, os.path.getsize(filler) - leave))
+    return filler
+
+
+class StartOnAFullDisk(unittest.TestCase):
+    def test_ends_with_a_dialog_that_says_the_disk_is_full_in_the_interface_language(self):
+        data_home = tempfile.mkdtemp(prefix="varek-full-start-")
+        mount_small_file_system(data_home, "24m")
+        try:
+            store_language_through_the_program(data_home, "tr")
+            db = os.path.join(data_home, "org.varek.reader", "app.db")
+            filler = fill(data_home)
+            run, texts = start_and_meet_the_dialog(data_home, "start-failure-full-disk.png")
+            self.assertEqual(run.returncode, 101, run.stderr)
+            self.assertIn(f"Failed to setup app: error encountered during setup hook: {db}", run.stderr)
+            self.assertIsNotNone(texts, "no failure dialog was shown")
+            labels = [text for role, text in texts if role == "label"]
+            self.assertIn("Varek başlatılamadı", labels)
+            self.assertTrue(any("dosyasının bulunduğu diskte yeterli boş alan yok" in text and db in text
+                                for text in labels), labels)
+            # Nothing is lost: with space again the library holds what it held, whole.
+            os.remove(filler)
+            library = sqlite3.connect(db)
+            try:
+                self.assertEqual(library.execute("PRAGMA integrity_check").fetchall(), [("ok",)])
+                [(value,)] = library.execute("SELECT value FROM settings WHERE key = 'preferences'").fetchall()
+                self.assertEqual(json.loads(value)["language"], "tr")
+            finally:
+                library.close()
+        finally:
+            unmount(data_home)
+
+
 class FullDisk(fixtures.WebHostTestCase):
     """The program on a data folder that is a file system of SIZE, mounted by the test."""
 
     @classmethod
     def setUpClass(cls):
         cls.data_home = tempfile.mkdtemp(prefix="varek-full-disk-")
-        mount = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={SIZE}", "tmpfs", cls.data_home],
-                               capture_output=True, text=True)
-        if mount.returncode != 0:
-            os.rmdir(cls.data_home)
-            reason = f"cannot mount a small file system for the data folder: {mount.stderr.strip() or mount.returncode}"
-            print(reason)
-            raise unittest.SkipTest(reason)
+        mount_small_file_system(cls.data_home, SIZE)
         cls.filler = os.path.join(cls.data_home, "filler")
         cls.driver = Driver(dict(os.environ, XDG_DATA_HOME=cls.data_home))
         try:
@@ -80,7 +141,7 @@ class FullDisk(fixtures.WebHostTestCase):
             cls.session.navigate(fixtures.PAGE)
         except Exception:
             cls.driver.close()
-            cls.unmount()
+            unmount(cls.data_home)
             raise
 
     @classmethod
@@ -89,12 +150,7 @@ class FullDisk(fixtures.WebHostTestCase):
             cls.session.close()
             cls.driver.close()
         finally:
-            cls.unmount()
-
-    @classmethod
-    def unmount(cls):
-        subprocess.run(["umount", cls.data_home], capture_output=True)
-        shutil.rmtree(cls.data_home, ignore_errors=True)
+            unmount(cls.data_home)
 
     def setUp(self):
         self.wait_for_shell()
@@ -102,19 +158,7 @@ class FullDisk(fixtures.WebHostTestCase):
         self.addCleanup(self.free_space)
 
     def fill(self, leave=0):
-        """Fills the file system until a write is refused, then gives `leave` bytes back."""
-        fd = os.open(self.filler, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)
-        try:
-            for size in (1 << 20, 1 << 12, 1):
-                try:
-                    while True:
-                        os.write(fd, b"\0" * size)
-                except OSError as error:
-                    self.assertEqual(error.errno, errno.ENOSPC)
-        finally:
-            os.close(fd)
-        if leave:
-            os.truncate(self.filler, max(0, os.path.getsize(self.filler) - leave))
+        fill(self.data_home, leave)
 
     def free_space(self):
         if os.path.exists(self.filler):

@@ -105,6 +105,23 @@ def start_and_meet_the_dialog(data_home, picture=None, timeout=60):
     return subprocess.CompletedProcess(program.args, program.returncode, out, err), texts
 
 
+def store_language_through_the_program(data_home, language):
+    """Starts the program on the data folder, has it store the interface language, and ends it."""
+    driver = Driver(dict(os.environ, XDG_DATA_HOME=data_home))
+    try:
+        session = driver.session(fixtures.BINARY, ["--automation"])
+        try:
+            session.navigate(fixtures.PAGE)
+            answer = session.invoke("store_put", {"collection": "settings", "id": "preferences",
+                                                  "value": json.dumps(tray_desktop.preferences(language=language))})
+            if answer != {"ok": None}:
+                raise AssertionError(f"the preferences were not stored: {answer}")
+        finally:
+            session.close()
+    finally:
+        driver.close()
+
+
 class FatalSetupFailures(unittest.TestCase):
     def test_no_display_is_unable_to_start(self):
         data_home = tempfile.mkdtemp(prefix="varek-desktop-")
@@ -131,18 +148,7 @@ class FatalSetupFailures(unittest.TestCase):
 
         def newer(path):
             # This program makes the file and stores a Uyghur interface; a newer version then marks it.
-            driver = Driver(dict(os.environ, XDG_DATA_HOME=os.path.dirname(os.path.dirname(path))))
-            try:
-                session = driver.session(fixtures.BINARY, ["--automation"])
-                try:
-                    session.navigate(fixtures.PAGE)
-                    answer = session.invoke("store_put", {"collection": "settings", "id": "preferences",
-                                                          "value": json.dumps(tray_desktop.preferences(language="ug"))})
-                    self.assertEqual(answer, {"ok": None})
-                finally:
-                    session.close()
-            finally:
-                driver.close()
+            store_language_through_the_program(os.path.dirname(os.path.dirname(path)), "ug")
             db = sqlite3.connect(path)
             db.execute("PRAGMA user_version = 2")
             db.close()

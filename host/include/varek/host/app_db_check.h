@@ -19,6 +19,9 @@ inline constexpr int kSchemaVersion = 1;
 // Otherwise why it is not used. The file is never written.
 std::optional<StartFailure> check_app_db(const std::filesystem::path& file);
 
+// What an SQLite result code met on `file` means for the user.
+StartProblem problem_of_sqlite_failure(int code, const std::filesystem::path& file);
+
 // The "language" of the "preferences" setting ("ug", "tr" or "en"), read without writing; nothing
 // when the file, the table or the value cannot be read.
 std::optional<std::string> stored_language(const std::filesystem::path& file);
