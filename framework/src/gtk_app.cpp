@@ -398,6 +398,8 @@ namespace {
 [[noreturn]] void fail_at_start(const std::string& line, const Error& error, const FailureNoticeHook& hook) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
+  // A second start meanwhile must not bring forward the window of a program that is ending.
+  running_app.reset();
   if (hook) {
     if (auto notice = hook(error)) show_failure_notice(*notice);
   }
