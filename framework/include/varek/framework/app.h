@@ -42,7 +42,8 @@ public:
 
   // Runs the event loop on the calling thread until the last window is destroyed. A failing setup
   // hook writes "Failed to setup app: error encountered during setup hook: ..." to the standard
-  // error stream and ends the process with exit code 101; other failures are returned.
+  // error stream, shows the failure notice's dialog when there is one and a display, and ends the
+  // process with exit code 101; other failures are returned.
   Result<void> run(AppContext context);
 
   // The hashes ('sha256-...') of the scripts the framework injects into every page.
