@@ -75,7 +75,8 @@ Result<std::int64_t> integer_pragma(sqlite3* connection, const char* sql) {
   return value;
 }
 
-// Every table with its column names; any other schema object answers its type and name as `other`.
+// Every table with its column names, SQLite's own left out; the first other schema object answers
+// its type and name as `other`.
 Result<Tables> read_tables(sqlite3* connection, std::string& other) {
   auto objects = Statement::prepare(connection, "SELECT type, name FROM sqlite_master ORDER BY name");
   if (!objects) return objects.error();
@@ -87,9 +88,12 @@ Result<Tables> read_tables(sqlite3* connection, std::string& other) {
     auto type = objects->column_text(0);
     auto name = objects->column_text(1);
     if (!type || !name) return make_error("the schema cannot be read");
+    // SQLite's own objects (the indexes of primary keys, ANALYZE's statistics) say nothing of who
+    // made the file; only SQLite may create names that begin so.
+    if (name->rfind("sqlite_", 0) == 0) continue;
     if (*type == "table") {
       tables[*name];
-    } else if (!(*type == "index" && name->rfind("sqlite_autoindex_", 0) == 0) && other.empty()) {
+    } else if (other.empty()) {
       other = "the " + *type + " " + *name;
     }
   }

@@ -56,6 +56,8 @@ const Case kCases[] = {
     {"a database with no schema at all", [](const auto& f) { with_sqlite(f, "CREATE TABLE t(x); DROP TABLE t;"); },
      std::nullopt},
     {"our schema with a book", [](const auto& f) { with_sqlite(f, our_schema_with_a_book()); }, std::nullopt},
+    {"our schema after ANALYZE, with SQLite's statistics table",
+     [](const auto& f) { with_sqlite(f, our_schema_with_a_book() + "ANALYZE;"); }, std::nullopt},
     {"a first start cut short: two of our tables, no version yet",
      [](const auto& f) {
        std::string schema(app_schema);
