@@ -129,7 +129,7 @@ const Tables& our_tables() {
 }
 
 // Why the tables are not ours, or nothing when they are.
-std::optional<std::string> foreign_part(const Tables& found, std::int64_t version) {
+std::optional<std::string> foreign_part(const Tables& found) {
   const Tables& ours = our_tables();
   for (const auto& [name, columns] : found) {
     auto expected = ours.find(name);
@@ -147,11 +147,8 @@ std::optional<std::string> foreign_part(const Tables& found, std::int64_t versio
       if (!expected->second.count(column)) return "its table " + name + " has the column " + column;
     }
   }
-  if (version == kSchemaVersion) {
-    for (const auto& [name, columns] : ours) {
-      if (!found.count(name)) return "it lacks the table " + name;
-    }
-  }
+  // A table of ours that is missing is what the schema batch makes: a first start cut short, or a
+  // file from before that table was added.
   return std::nullopt;
 }
 
@@ -205,7 +202,7 @@ std::optional<StartFailure> check_app_db(const std::filesystem::path& file) {
   } else if (!other.empty()) {
     why = "it holds " + other;
   } else {
-    why = foreign_part(*tables, *version);
+    why = foreign_part(*tables);
   }
   if (!why) return std::nullopt;
   return StartFailure{StartProblem::not_ours, file,

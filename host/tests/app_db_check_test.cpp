@@ -81,9 +81,8 @@ const Case kCases[] = {
        with_sqlite(f, std::string(app_schema) + "DROP TABLE settings; CREATE TABLE settings (key TEXT, val TEXT);");
      },
      StartProblem::not_ours, "its table settings lacks the column value)"},
-    {"version 1 without one of our tables",
-     [](const auto& f) { with_sqlite(f, std::string(app_schema) + "DROP TABLE reading_sessions;"); },
-     StartProblem::not_ours, "(it lacks the table reading_sessions)"},
+    {"version 1 without one of our tables, which the schema then makes",
+     [](const auto& f) { with_sqlite(f, std::string(app_schema) + "DROP TABLE reading_sessions;"); }, std::nullopt},
     {"another program's application id",
      [](const auto& f) { with_sqlite(f, std::string(app_schema) + "PRAGMA application_id = 1234;"); },
      StartProblem::not_ours, "(its application id is 1234)"},

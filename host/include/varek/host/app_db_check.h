@@ -13,10 +13,10 @@ namespace varek::host {
 // The schema version this program writes and knows.
 inline constexpr int kSchemaVersion = 1;
 
-// Nothing when the file may be opened for writing: it is missing or empty, it has no schema at all,
-// or it holds only tables of app_schema, each with exactly their columns, and a schema version of
-// at most kSchemaVersion (all seven tables at kSchemaVersion; some at 0, a first start cut short).
-// Otherwise why it is not used. The file is never written.
+// Nothing when the file may be opened for writing: it is missing or empty, or it holds no schema
+// objects but tables of app_schema (any of them), each with exactly their columns, no application
+// id and a schema version from 0 to kSchemaVersion. Otherwise why it is not used: another
+// program's, a newer version's, or unreadable. The file is never written.
 std::optional<StartFailure> check_app_db(const std::filesystem::path& file);
 
 // What an SQLite result code met on `file` means for the user.
