@@ -74,7 +74,9 @@ def mount_small_file_system(folder, size):
 
 
 def unmount(folder):
-    subprocess.run(["umount", folder], capture_output=True)
+    # A process of the program still ending may hold a file there: then the mount goes once it has.
+    if subprocess.run(["umount", folder], capture_output=True).returncode != 0:
+        subprocess.run(["umount", "--lazy", folder], capture_output=True)
     shutil.rmtree(folder, ignore_errors=True)
 
 
