@@ -31,24 +31,26 @@ WRITE = """
   const state = store.getState();
   const book = state.books.find((b) => b.id === bookId);
   const at = new Date().toISOString();
+  // A word or a design answers whether it was stored: its screen says "saved" or "not saved" so.
+  let answer = Promise.resolve(undefined);
   if (kind === "note") {
     state.updateBook(bookId, { annotations: [...book.annotations, { id: "note-full-disk", page: 1, text: "Harbour",
       rects: [], note: "written on a full disk", color: "yellow", createdAt: at }] });
   } else if (kind === "bookmark") {
     state.updateBook(bookId, { bookmarks: [...book.bookmarks, { page: 2, label: "full-disk mark" }] });
   } else if (kind === "word") {
-    state.saveWord({ id: "word-full-disk", text: "harbour", meaning: "a port", context: "", bookTitle: book.title,
+    answer = state.saveWord({ id: "word-full-disk", text: "harbour", meaning: "a port", context: "", bookTitle: book.title,
       page: 1, createdAt: at, box: 0, due: at.slice(0, 10) });
   } else if (kind === "design") {
     const design = { ...(state.designs[0] ?? {}), id: "design-full-disk", kind: "quote", text: "Harbour lights",
       title: book.title, author: "", createdAt: at, updatedAt: at };
-    state.saveDesign(design);
+    answer = state.saveDesign(design);
   } else if (kind === "setting") {
     state.setPreferences({ goal: 47 });
   }
-  store.getState().flush().catch(() => {}).then(() => {
+  store.getState().flush().catch(() => {}).then(async () => {
     const status = document.querySelector(".status-bar")?.innerText ?? "";
-    done({ persistenceError: store.getState().persistenceError, status });
+    done({ persistenceError: store.getState().persistenceError, status, saved: await answer });
   });
 """
 
@@ -216,6 +218,8 @@ class FullDisk(fixtures.WebHostTestCase):
                 seen[kind] = (stored, shown)
                 self.assertTrue(stored or (shown["persistenceError"] and SAVE_FAILED in shown["status"]),
                                 f"{kind} was neither stored nor shown as not saved: {shown}")
+                if kind in ("word", "design"):
+                    self.assertEqual(shown["saved"], stored, shown)
         self.assertTrue(any(not stored for stored, _ in seen.values()), f"the full disk refused nothing: {seen}")
 
         self.free_space()
