@@ -73,6 +73,9 @@ def failure_dialog_texts(pid):
     # The main window is hidden, so only the dialog's elements are showing.
     args = [SYSTEM_PYTHON, os.path.join(HERE, "atspi_tree.py"), str(pid)]
     run = subprocess.run(args, capture_output=True, text=True, timeout=60)
+    if run.returncode != 0:
+        # Such as an accessibility bus that cannot be reached: no wait would bring the texts.
+        raise AssertionError(f"the accessibility tree could not be read: {run.stderr.strip()}")
     nodes = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
     return [(n["role"], n["name"]) for n in nodes if n["role"] in ("label", "push button")]
 
