@@ -387,6 +387,27 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
   return *this;
 }
 
+Builder& Builder::failure_notice(FailureNoticeHook hook) {
+  failure_notice_ = std::move(hook);
+  return *this;
+}
+
+namespace {
+
+// The standard error line first, so that it is there while the dialog waits for the user.
+[[noreturn]] void fail_at_start(const std::string& line, const Error& error, const FailureNoticeHook& hook) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  // A second start meanwhile must not bring forward the window of a program that is ending.
+  running_app.reset();
+  if (hook) {
+    if (auto notice = hook(error)) show_failure_notice(*notice);
+  }
+  std::exit(101);
+}
+
+}  // namespace
+
 Result<void> Builder::run(AppContext context) {
   if (auto answered = answer_version(context, read_process_arguments())) return *answered;
   keep_start_report_private();
@@ -423,18 +444,15 @@ Result<void> Builder::run(AppContext context) {
   for (const auto& settings : windows) {
     if (!settings.create) continue;
     if (auto created = app->create_window(settings); !created) {
-      std::fprintf(stderr, "Failed to setup app: %s\n", created.error_text().c_str());
-      std::fflush(stderr);
-      std::exit(101);
+      fail_at_start("Failed to setup app: " + created.error_text(), created.error(), failure_notice_);
     }
   }
   if (setup_) {
     AppHandle handle = app->handle();
     auto done = setup_(handle);
     if (!done) {
-      std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", done.error_text().c_str());
-      std::fflush(stderr);
-      std::exit(101);
+      fail_at_start("Failed to setup app: error encountered during setup hook: " + done.error_text(), done.error(),
+                    failure_notice_);
     }
   }
   report_started();

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -67,23 +69,56 @@ std::chrono::milliseconds timeout_argument(const Invocation& call, long long fal
   return std::chrono::milliseconds(fallback);
 }
 
+// The packages that offers keep for a later install. A check removes only the downloads that none
+// keeps: the page checks again on focus, between a download and its install.
+class KeptDownloads {
+public:
+  void keep(const std::filesystem::path& package) {
+    std::lock_guard lock(mutex_);
+    packages_.insert(package);
+  }
+  void release(const std::filesystem::path& package) {
+    std::lock_guard lock(mutex_);
+    packages_.erase(package);
+  }
+  bool holds(const std::filesystem::path& package) const {
+    std::lock_guard lock(mutex_);
+    return packages_.count(package) > 0;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::set<std::filesystem::path> packages_;
+};
+
 // A found update, held by the page through its resource id until installed or released.
 class FoundUpdate : public Resource {
 public:
-  explicit FoundUpdate(UpdateOffer offer) : offer(std::move(offer)) {}
+  FoundUpdate(UpdateOffer offer, std::shared_ptr<KeptDownloads> kept) : offer(std::move(offer)), kept_(std::move(kept)) {}
   void close() override {
     cancelled->store(true);
     forget_download();
   }
-  void forget_download() {
-    if (!downloaded.empty()) ::unlink(downloaded.c_str());
-    downloaded.clear();
+  void keep_download(const std::filesystem::path& package) {
+    forget_download();
+    downloaded_ = package;
+    kept_->keep(package);
   }
+  void forget_download() {
+    if (downloaded_.empty()) return;
+    ::unlink(downloaded_.c_str());
+    kept_->release(downloaded_);
+    downloaded_.clear();
+  }
+  const std::filesystem::path& downloaded() const { return downloaded_; }
 
   UpdateOffer offer;
   std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
-  std::filesystem::path downloaded;  // set once a download verified
   bool busy = false;
+
+private:
+  std::shared_ptr<KeptDownloads> kept_;
+  std::filesystem::path downloaded_;  // set once a download verified
 };
 
 struct Verification {
@@ -208,11 +243,12 @@ Result<void> install_package(const std::filesystem::path& package, const Verific
   return install_executable(package, *target, check);
 }
 
-// Downloads that a crash or a cancelled run left behind; none is in use while nothing downloads.
-void remove_stale_downloads(const std::filesystem::path& data_dir) {
+// Downloads that a crash or a cancelled run left behind: while nothing downloads, every package that
+// no offer keeps.
+void remove_stale_downloads(const std::filesystem::path& data_dir, const KeptDownloads& kept) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(data_dir / "updates", error)) {
-    if (entry.path().extension() == ".download" && entry.is_regular_file(error)) {
+    if (entry.path().extension() == ".download" && entry.is_regular_file(error) && !kept.holds(entry.path())) {
       std::filesystem::remove(entry.path(), error);
     }
   }
@@ -244,8 +280,8 @@ private:
     if (!gtk_app) return responder->reject("the updater needs the application");
     SemanticVersion current = gtk_app->context().package_info.version;
     auto timeout = timeout_argument(call, kCheckTimeoutMs);
-    if (auto data_dir = app.app_data_dir(); data_dir && !downloading()) remove_stale_downloads(*data_dir);
-    std::thread([client = client_, endpoints = settings->endpoints, current, timeout, app,
+    if (auto data_dir = app.app_data_dir(); data_dir && !downloading()) remove_stale_downloads(*data_dir, *kept_);
+    std::thread([client = client_, kept = kept_, endpoints = settings->endpoints, current, timeout, app,
                  responder = std::move(responder)]() mutable {
       Result<std::optional<UpdateOffer>> outcome = make_error("the updater has no endpoints");
       for (const auto& endpoint : endpoints) {
@@ -258,14 +294,14 @@ private:
                                        current, update_target());
         break;
       }
-      post_to_main_loop([outcome = std::move(outcome), current, responder = std::move(responder),
+      post_to_main_loop([outcome = std::move(outcome), current, kept = std::move(kept), responder = std::move(responder),
                          app = std::move(app)]() mutable {
         if (!outcome) return responder->reject(outcome.error_text());
         if (!*outcome) return responder->resolve(nullptr);
         UpdateOffer& offer = **outcome;
         nlohmann::json answer = {{"currentVersion", version_text(current)}, {"version", offer.version},
                                  {"date", offer.date},  {"body", offer.notes}, {"rawJson", offer.raw}};
-        answer["rid"] = resource_table().add(std::make_shared<FoundUpdate>(std::move(offer)));
+        answer["rid"] = resource_table().add(std::make_shared<FoundUpdate>(std::move(offer), std::move(kept)));
         responder->resolve(answer);
       });
     }).detach();
@@ -325,7 +361,7 @@ private:
           if (!installed) return responder->reject(installed.error_text());
           note_installed_update(held->offer.version);
         } else {
-          held->downloaded = *package;
+          held->keep_download(*package);
         }
         responder->resolve(nullptr);
       });
@@ -336,13 +372,13 @@ private:
     auto update = idle_update(call, "install");
     if (!update) return responder->reject(update.error_text());
     std::shared_ptr<FoundUpdate> held = *update;
-    if (held->downloaded.empty()) return responder->reject("the update has not been downloaded");
+    if (held->downloaded().empty()) return responder->reject("the update has not been downloaded");
     auto settings = read_settings(app.plugin_settings());
     if (!settings) return responder->reject(settings.error_text());
     auto verification = verification_for(*settings, held->offer);
     if (!verification) return responder->reject(verification.error_text());
     held->busy = true;
-    std::filesystem::path package = held->downloaded;
+    std::filesystem::path package = held->downloaded();
     std::string version = held->offer.version;
     std::thread([held = std::move(held), package = std::move(package), verification = std::move(*verification), app,
                  version = std::move(version), responder = std::move(responder)]() mutable {
@@ -369,6 +405,7 @@ private:
   bool downloading() const { return active_downloads_ > 0; }
 
   std::shared_ptr<HttpsClient> client_;
+  std::shared_ptr<KeptDownloads> kept_ = std::make_shared<KeptDownloads>();
   // Downloads under way, counted on the window thread.
   int active_downloads_ = 0;
 };

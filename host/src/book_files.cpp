@@ -37,6 +37,8 @@ bool has_zip_header(const Bytes& data) {
 
 std::error_code last_error() { return std::error_code(errno, std::generic_category()); }
 
+// unlink() leaves a folder standing in the pending name's place alone: only a file goes.
+void remove_pending(const std::filesystem::path& pending) { (void)::unlink(pending.c_str()); }
 
 }  // namespace
 
@@ -74,15 +76,19 @@ Result<void> file_put(const framework::AppPaths& app, const std::string& id, con
   std::filesystem::create_directories(folder, code);
   if (code) return file_error("cannot create folder", folder, code);
 
-  // A leftover "<id>.pending" from a failed put is simply truncated and reused.
+  // A leftover "<id>.pending" from a crash is simply truncated and reused.
   std::filesystem::path pending = *path;
   pending.replace_extension(".pending");
   if (auto written = write_whole_file(pending, data, Durability::kSynced); !written) {
+    // What a full disk let through would keep the disk full: a failed put leaves nothing.
+    remove_pending(pending);
     return written;
   }
   // rename() replaces an older file in one step: there is no moment without a whole book file.
   if (::rename(pending.c_str(), path->c_str()) != 0) {
-    return file_error("cannot rename " + pending.string() + " to", *path, last_error());
+    Error renamed = file_error("cannot rename " + pending.string() + " to", *path, last_error());
+    remove_pending(pending);
+    return renamed;
   }
   return sync_folder(folder);
 }

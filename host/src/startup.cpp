@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <variant>
 
 #include "varek/config/app_context_builder.h"
 #include "varek/config/build_settings.h"
 #include "varek/framework/app.h"
 #include "varek/host/app.h"
+#include "varek/host/app_db_check.h"
 #include "varek/host/backup_commands.h"
 #include "varek/host/clipboard_state.h"
 #include "varek/host/command_handler.h"
@@ -18,6 +20,7 @@
 #include "varek/host/packed_assets.h"
 #include "varek/host/rtl_toast.h"
 #include "varek/host/schema.h"
+#include "varek/host/start_failure_notice.h"
 
 namespace varek::host {
 namespace {
@@ -27,6 +30,7 @@ constexpr std::size_t kContextStack = 8 * 1024 * 1024;
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
+  framework::show_failure_notice(start_failure_notice({StartProblem::other, {}, message}, "en"));
   std::exit(101);
 }
 
@@ -63,24 +67,67 @@ framework::AppContext build_context_on_thread() {
   return std::move(**job.result);
 }
 
-Result<sqlite3*> open_app_db(const std::filesystem::path& file) {
+// What SQLite's failure means for the user: a full disk, a refused file, a damaged one.
+StartFailure database_failure(const std::filesystem::path& file, sqlite3* connection, const std::string& text) {
+  int code = connection ? sqlite3_extended_errcode(connection) : SQLITE_NOMEM;
+  return {problem_of_sqlite_failure(code, file), file, file.string() + ": " + text};
+}
+
+StartFailure folder_failure(const std::filesystem::path& folder, std::error_code error) {
+  StartProblem problem = StartProblem::data_folder;
+  if (error == std::errc::permission_denied || error == std::errc::read_only_file_system) {
+    problem = StartProblem::no_permission;
+  }
+  if (error == std::errc::no_space_on_device) problem = StartProblem::no_space;
+  return {problem, folder, folder.string() + ": " + error.message()};
+}
+
+// Opens app.db for writing and applies the schema, once check_app_db has found the file ours.
+std::variant<sqlite3*, StartFailure> open_app_db(const std::filesystem::path& file) {
+  if (auto refused = check_app_db(file)) return *refused;
   sqlite3* connection = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   if (sqlite3_open_v2(file.c_str(), &connection, flags, nullptr) != SQLITE_OK) {
-    std::string text = connection ? sqlite3_errmsg(connection) : "out of memory";
+    StartFailure failure = database_failure(file, connection, connection ? sqlite3_errmsg(connection) : "out of memory");
     sqlite3_close_v2(connection);
-    return make_error(text);
+    return failure;
   }
   if (sqlite3_busy_timeout(connection, 5000) != SQLITE_OK) {
-    std::string text = sqlite3_errmsg(connection);
+    StartFailure failure = database_failure(file, connection, sqlite3_errmsg(connection));
     sqlite3_close_v2(connection);
-    return make_error(text);
+    return failure;
   }
   if (auto schema = apply_app_schema(connection); !schema) {
+    StartFailure failure = database_failure(file, connection, schema.error_text());
     sqlite3_close_v2(connection);
-    return schema.error();
+    return failure;
   }
   return connection;
+}
+
+// The data folder made and app.db open with its schema, or why not.
+std::variant<sqlite3*, StartFailure> prepare_app_data(const framework::AppHandle& app) {
+  auto folder = app.app_data_dir();
+  if (!folder) return StartFailure{StartProblem::data_folder, {}, folder.error_text()};
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  if (error) return folder_failure(*folder, error);
+  if (!std::filesystem::is_directory(*folder, error)) {
+    return folder_failure(*folder, std::make_error_code(std::errc::not_a_directory));
+  }
+  remove_pending_books(*folder);
+  return open_app_db(*folder / "app.db");
+}
+
+// The failure of this start's setup, for the dialog the framework shows before the process ends.
+std::optional<StartFailure>& setup_failure() {
+  static std::optional<StartFailure> failure;
+  return failure;
+}
+
+std::optional<framework::FailureNotice> notice_for_setup_failure(const Error& error) {
+  StartFailure failure = setup_failure().value_or(StartFailure{StartProblem::other, {}, error.message});
+  return start_failure_notice(failure, notice_language(failure));
 }
 
 }  // namespace
@@ -95,18 +142,12 @@ bool has_minimized_arg(const std::vector<std::string>& arguments) {
 std::optional<framework::Window> find_main_window(const framework::AppHandle& app) { return app.get_window("main"); }
 
 Result<void> setup_app(const framework::AppHandle& app) {
-  auto folder = app.app_data_dir();
-  if (!folder) return folder.error();
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error) return make_error(error.message());
-  if (!std::filesystem::is_directory(*folder, error)) {
-    return make_error(std::make_error_code(std::errc::not_a_directory).message());
+  auto prepared = prepare_app_data(app);
+  if (auto* failure = std::get_if<StartFailure>(&prepared)) {
+    setup_failure() = *failure;
+    return make_error(failure->reason);
   }
-  remove_pending_books(*folder);
-  auto connection = open_app_db(*folder / "app.db");
-  if (!connection) return connection.error();
-  app.manage(std::make_shared<DbState>(*connection));
+  app.manage(std::make_shared<DbState>(std::get<sqlite3*>(prepared)));
   app.manage(std::make_shared<ClipboardState>());
   if (has_minimized_arg(app.process_arguments())) return {};
   auto window = find_main_window(app);
@@ -122,7 +163,8 @@ void run() {
       .plugin(framework::notification_plugin())
       .plugin(framework::autostart_plugin(kLaunchArguments))
       .setup(setup_app)
-      .invoke_handler(handle_command);
+      .invoke_handler(handle_command)
+      .failure_notice(notice_for_setup_failure);
   framework::AppContext context = build_context_on_thread();
   auto ran = builder.run(std::move(context));
   // The toasts' handles keep the application; it goes now, while its toolkit is still there.

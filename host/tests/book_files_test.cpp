@@ -2,6 +2,9 @@
 // form, replacement through "<id>.pending", and the refusals that write nothing.
 #include "varek/host/book_files.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -203,18 +206,58 @@ TEST(BookFiles, FileSystemFailuresKeepTheOlderFile) {
   EXPECT_EQ(read_file(book_file), bytes_of("%PDF-old"));
   std::filesystem::remove(pending);
 
-  // The final name is taken by a folder: the rename fails, the new bytes wait under .pending.
+  // The final name is taken by a folder: the rename fails and the new bytes go with it.
   std::filesystem::remove(book_file);
   std::filesystem::create_directories(book_file / "inside");
   put = file_put(app, kId, bytes_of("%PDF-new"), "pdf");
   ASSERT_FALSE(put.has_value());
   EXPECT_NE(put.error_text().find("cannot rename"), std::string::npos) << put.error_text();
-  EXPECT_EQ(read_file(pending), bytes_of("%PDF-new"));
+  EXPECT_FALSE(std::filesystem::exists(pending));
   EXPECT_EQ(file_get(app, kId).error_text(),
             "cannot read " + book_file.string() + ": Is a directory");
   auto removed = file_delete(app, kId);
   ASSERT_FALSE(removed.has_value());
   EXPECT_EQ(removed.error_text(), "cannot remove " + book_file.string() + ": Is a directory");
+}
+
+// Files of this process cannot grow past `bytes` while it lives: a write beyond fails as on a full
+// disk, with no mount needed.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+TEST(BookFiles, WriteThatRunsOutOfSpaceLeavesOnlyTheOlderFile) {
+  TempFolder folder;
+  FixedAppPaths app(folder.path());
+  const auto books = folder.path() / "books";
+  ASSERT_TRUE(file_put(app, kId, bytes_of("%PDF-old"), "pdf").has_value());
+  Bytes large = pdf_marker_at(0, 256 * 1024);
+  Result<void> put;
+  {
+    FileSizeLimit limit(64 * 1024);
+    put = file_put(app, kId, large, "pdf");
+  }
+  ASSERT_FALSE(put.has_value());
+  EXPECT_NE(put.error_text().find("cannot write"), std::string::npos) << put.error_text();
+  EXPECT_EQ(names_in(books), std::vector<std::string>{std::string(kId) + ".pdf"});
+  EXPECT_EQ(read_file(books / (std::string(kId) + ".pdf")), bytes_of("%PDF-old"));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # test build (its host, public key and CA are the test's; see update_app/prepare.sh). Every
 # tampered offer leaves the installed executable byte for byte as it was; a signed newer version
 # is found, downloaded with progress, installed over the executable (the old one kept as
-# ".previous") and started with the same arguments, and the old process ends.
+# ".previous") and started with the same arguments, and the old process ends; a check between a
+# download and its install leaves the kept package alone.
 import base64
 import hashlib
 import json
@@ -367,6 +368,50 @@ class SignedUpdateIsInstalledAndStarted(UpdateTestCase):
         self.assertEqual(stat.S_IMODE(os.stat(self.executable).st_mode), 0o755)
         self.assertEqual(digest(self.executable + ".previous"), self.original)
         self.assertEqual(sorted(os.listdir(self.app_dir)), ["started", "varek-reader", "varek-reader.previous"])
+        self.assertEqual(os.listdir(self.update_folder()), [])
+
+
+# One step of the page's update flow; the offers it holds stay in window.__offers between steps, so
+# that the test looks at the update folder between them.
+UPDATE_STEP = """
+  const [step, done] = arguments;
+  (async () => {
+    const updater = window.__pageModules.updater;
+    const offers = (window.__offers ??= []);
+    if (step === "check") {
+      const update = await updater.check({ timeout: 15000 });
+      if (update) offers.push(update);
+      return update ? update.version : null;
+    }
+    if (step === "download") return void (await offers[0].download(() => {}, { timeout: 120000 }));
+    if (step === "install") {
+      try {
+        await offers[0].install();
+        return "installed";
+      } finally {
+        for (const offer of offers.splice(0)) await offer.close();
+      }
+    }
+  })().then(done, (error) => done({ failed: String(error.message ?? error) }));
+"""
+
+
+class DownloadKeptForInstallSurvivesACheck(UpdateTestCase):
+    def test_a_check_between_download_and_install_keeps_the_package(self):
+        # As the page's focus and visibility checks do: a check after the download, before "Update now".
+        self.wait_for_shell()
+        self.load_page_modules(updater="core/updater.ts")
+        self.server.use_certificate("test")
+        package = self.offer()
+        downloads = lambda: sorted(n for n in os.listdir(self.update_folder()) if n.endswith(".download"))
+        self.assertEqual(self.session.run(UPDATE_STEP, "check", timeout=60), "1.2.0")
+        self.assertIsNone(self.session.run(UPDATE_STEP, "download", timeout=120))
+        [kept] = downloads()
+        self.assertEqual(self.session.run(UPDATE_STEP, "check", timeout=60), "1.2.0")
+        self.assertEqual(downloads(), [kept])
+        self.assertEqual(self.session.run(UPDATE_STEP, "install", timeout=120), "installed")
+        with open(self.executable, "rb") as f:
+            self.assertEqual(f.read(), package)
         self.assertEqual(os.listdir(self.update_folder()), [])
 
 

@@ -41,8 +41,14 @@ class PrivateBus:
     """A session bus of its own, so the tray of one test never meets another's."""
 
     def __init__(self):
+        # The accessibility bus that a program may start on this bus names its socket after the
+        # display in the runtime folder and marks the display's root window: in the shared folder,
+        # with the display, it would take the place of the test session's and remove it on leaving.
+        self.runtime = tempfile.mkdtemp(prefix="varek-bus-")
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["XDG_RUNTIME_DIR"] = self.runtime
         self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                       stdout=subprocess.PIPE, text=True)
+                                       stdout=subprocess.PIPE, text=True, env=env)
         self.address = self.daemon.stdout.readline().strip()
         if not self.address:
             raise RuntimeError("dbus-daemon did not start")
@@ -61,6 +67,7 @@ class PrivateBus:
         self.stop_tray()
         self.daemon.terminate()
         self.daemon.wait(10)
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class Tray:

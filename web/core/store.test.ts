@@ -300,6 +300,20 @@ describe("write queue and flush", () => {
   });
 });
 
+describe("saving a design or a word answers whether it was stored", () => {
+  it.each([
+    ["designs", (t: ReturnType<typeof setup>) => t.state().saveDesign({ id: "d1" } as Design)],
+    ["words", (t: ReturnType<typeof setup>) => t.state().saveWord({ id: "w1" } as WordEntry)],
+  ])("%s: true once stored, false when the write fails", async (key, save) => {
+    const t = await loaded();
+    expect(await save(t)).toBe(true);
+    const restore = t.storage.failWhen((c) => c.op === "put" && c.id === key);
+    expect(await save(t)).toBe(false);
+    expect(t.state().persistenceError).toBe(true);
+    restore();
+  });
+});
+
 describe("a failed settings write is not reported as saved", () => {
   it.each([
     ["preferences", (t: ReturnType<typeof setup>) => t.state().setPreferences({ goal: 90 }), { language: "ug", theme: "light", goal: 90, reducedMotion: false }],

@@ -60,9 +60,11 @@ export interface AppActions {
   removeSnapshot(id: string): Promise<void>;
   tick(seconds: number): void;
   visit(bookId: string, page: number): void;
-  saveDesign(design: Design): void;
+  /** Resolves true once the design list is stored, false when its write failed (and is pending). */
+  saveDesign(design: Design): Promise<boolean>;
   removeDesign(id: string): void;
-  saveWord(word: WordEntry): void;
+  /** Resolves true once the word book is stored, false when its write failed (and is pending). */
+  saveWord(word: WordEntry): Promise<boolean>;
   removeWord(id: string): void;
   /** Writes what is pending; also a barrier for every write queued before it. */
   flush(): Promise<void>;
@@ -142,7 +144,8 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
 
     const settingsValue = (key: SettingsKey): unknown => get()[key];
 
-    const writeSetting = (key: SettingsKey, value: unknown) => {
+    // Whether the value was stored: a screen that says "saved" waits for it.
+    const writeSetting = (key: SettingsKey, value: unknown): Promise<boolean> =>
       enqueueWrite(async () => {
         try {
           await storage.put("settings", key, value);
@@ -151,8 +154,10 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
           unsavedSettings.add(key);
           throw error;
         }
-      }).catch(ignore);
-    };
+      }).then(
+        () => true,
+        () => false,
+      );
 
     return {
       ready: false,
@@ -336,7 +341,7 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
       saveDesign(design) {
         const designs = [design, ...get().designs.filter((d) => d.id !== design.id)];
         set({ designs });
-        writeSetting("designs", designs);
+        return writeSetting("designs", designs);
       },
 
       removeDesign(id) {
@@ -351,7 +356,7 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
           ? current.map((w) => (w.id === word.id ? word : w))
           : [word, ...current];
         set({ words });
-        writeSetting("words", words);
+        return writeSetting("words", words);
       },
 
       removeWord(id) {

@@ -160,8 +160,9 @@ export function DesignerDialog({ initial, notify, onClose }: DesignerDialogProps
   };
 
   const storeDesign = (drawn: HTMLCanvasElement) => {
-    saveDesign({ ...design, updatedAt: timestamp(), thumb: designThumbnail(drawn) });
-    notify("designSaved");
+    void saveDesign({ ...design, updatedAt: timestamp(), thumb: designThumbnail(drawn) }).then((saved) =>
+      saved ? notify("designSaved") : notify("storageError", true),
+    );
   };
 
   const summary = design.kind === "summary";

@@ -3,7 +3,7 @@
 // again, boxes and all, after a reload.
 import assert from "node:assert/strict";
 import { test } from "./lib/harness.mjs";
-import { choose, reload, startInEnglish, toast } from "./lib/importing.mjs";
+import { choose, reload, startInEnglish, waitForToast } from "./lib/importing.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
 
 const sentence = "The river was wide. Gulnar crossed it at dawn! Nobody saw her go.";
@@ -83,7 +83,8 @@ test("a word selected on a page is added with its sentence, reviewed twice, and 
   await add.getByRole("textbox", { name: "Meaning" }).fill("went over");
   await add.getByRole("button", { name: "Save" }).click();
   await add.waitFor({ state: "detached" });
-  assert.deepEqual(await toast(t), { text: "Added to the word book", error: false, role: "status" });
+  // The notice comes once the word is stored.
+  assert.deepEqual(await waitForToast(t, "Added to the word book"), { text: "Added to the word book", error: false, role: "status" });
   assert.equal(await t.page.evaluate(() => document.getSelection().toString()), "");
   const [added] = await waitForStoredWords(t, (words) => words.length === 1, "the new word");
   assert.deepEqual(

@@ -274,24 +274,37 @@ describe("copying", () => {
 });
 
 describe("designs and the word book", () => {
-  it("stores a quote design of the selection and offers to open it in the designer", () => {
+  it("stores a quote design of the selection and offers to open it in the designer", async () => {
     const active = start({ designs, DesignAddedDialog, DesignerDialog });
     click("select");
     click("design");
     const design = { id: "design- Quiet words ", text: " Quiet words ", title: "Kitab", author: "Yazghuchi" };
     expect(useAppStore.getState().designs[0]).toEqual(design);
     expect(documentSelection()).toBe("");
+    expect(storedBook(active.id).annotations).toEqual([earlier]);
+    // The offer waits for the design's write; a flush is a barrier for every queued write.
+    await act(async () => await useAppStore.getState().flush());
     click("open design");
     expect(designers.at(-1)).toEqual(design);
-    expect(storedBook(active.id).annotations).toEqual([earlier]);
   });
 
-  it("says the design was saved when there is no dialog to offer it", () => {
+  it("says the design was saved when there is no dialog to offer it", async () => {
     start({ designs });
     click("select");
     click("design");
     expect(useAppStore.getState().designs).toHaveLength(1);
+    await act(async () => await useAppStore.getState().flush());
     expect(toast()).toEqual({ text: "Design saved", error: false });
+  });
+
+  it("says a design whose write failed was not saved, and offers nothing", async () => {
+    start({ designs, DesignAddedDialog, DesignerDialog });
+    useAppStore.setState({ saveDesign: async () => false });
+    click("select");
+    click("design");
+    await act(async () => await useAppStore.getState().flush());
+    expect(toast()).toEqual({ text: "Could not save your data. Check available storage and try again.", error: true });
+    expect(screen.queryByRole("button", { name: "open design" })).toBeNull();
   });
 
   it("opens the word book's dialog with the text, context, title and page; closing it clears the selection", () => {

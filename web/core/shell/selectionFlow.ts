@@ -80,10 +80,13 @@ export function useSelectionFlow({ slots, activeId, onDesignAdded }: SelectionFl
         case "design": {
           if (!shellSlots.designs) return;
           const design = shellSlots.designs.makeDesign(current.text, book.title, book.author);
-          useAppStore.getState().saveDesign(design);
+          const saving = useAppStore.getState().saveDesign(design);
           closeSelection();
-          if (shellSlots.DesignAddedDialog) latest.current.onDesignAdded(design);
-          else showToast("designSaved");
+          void saving.then((saved) => {
+            if (!saved) showToast("storageError", true);
+            else if (shellSlots.DesignAddedDialog) latest.current.onDesignAdded(design);
+            else showToast("designSaved");
+          });
           break;
         }
         case "word":

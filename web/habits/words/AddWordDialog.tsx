@@ -17,8 +17,10 @@ export function AddWordDialog({ text, context, bookTitle, page, notify, onClose 
   const save = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
     if (!word.trim()) return;
-    useAppStore.getState().saveWord(newWord(word, context, bookTitle, page, meaning));
-    notify("wordSaved");
+    void useAppStore
+      .getState()
+      .saveWord(newWord(word, context, bookTitle, page, meaning))
+      .then((saved) => (saved ? notify("wordSaved") : notify("storageError", true)));
     onClose();
   };
 

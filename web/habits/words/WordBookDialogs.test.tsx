@@ -54,7 +54,7 @@ describe("adding a word", () => {
   }
   const field = () => screen.getByRole("textbox", { name: "Word" }) as HTMLInputElement;
 
-  it("stores the word with its meaning and sentence, first in the list, and says so", () => {
+  it("stores the word with its meaning and sentence, first in the list, and says so", async () => {
     seed([word("older")]);
     const calls = open(" crossed ", "Gulnar crossed it at dawn!");
     expect(document.activeElement).toBe(field());
@@ -72,7 +72,18 @@ describe("adding a word", () => {
       due: dayKey(today),
     });
     expect(stored().map((w) => w.text)).toEqual(["crossed", "older"]);
+    // The notice waits for the word's write; a flush is a barrier for every queued write.
+    await act(async () => await useAppStore.getState().flush());
     expect(calls).toEqual({ notified: ["wordSaved"], closed: 1 });
+  });
+
+  it("says a word whose write failed was not saved", async () => {
+    seed([]);
+    useAppStore.setState({ saveWord: async () => false });
+    const calls = open("crossed", "");
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    await act(async () => await useAppStore.getState().flush());
+    expect(calls).toEqual({ notified: ["storageError"], closed: 1 });
   });
 
   it("fills the field with the first 120 characters of a long selection", () => {
@@ -218,7 +229,7 @@ describe("the review", () => {
     seed([word("One"), word("Two")]);
     render(<WordBookDialog onClose={() => {}} />);
     fireEvent.click(screen.getByRole("tab", { name: "Review (2)" }));
-    act(() => useAppStore.getState().saveWord(word("Three")));
+    act(() => void useAppStore.getState().saveWord(word("Three")));
     expect(progress()).toBe("1 / 2");
     press("Show meaning");
     press("I know it");

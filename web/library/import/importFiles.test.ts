@@ -125,6 +125,26 @@ describe("importFiles", () => {
     expect(h.active).toEqual([h.saved[1]]);
   });
 
+  it.each([
+    { step: "file", failing: { saveFile: true }, stored: 1, deleted: 1 },
+    { step: "record", failing: { addBook: true }, stored: 1, deleted: 1 },
+    { step: "conversion", failing: { loadDocument: true }, stored: 0, deleted: 0 },
+  ])("leaves nothing of a file whose $step step fails, and keeps the books there before", async ({ failing, stored, deleted }) => {
+    const h = harness();
+    await createImporter(h.deps).importFiles([file("before.md", "# Before")]);
+    const before = h.books;
+    const store = h.deps.store();
+    const failure = () => Promise.reject(new Error("No space left on device"));
+    h.deps.store = () => ({ ...store, get books() { return h.books; }, addBook: "addBook" in failing ? failure : store.addBook });
+    if ("saveFile" in failing) h.deps.storage = { ...h.deps.storage, saveFile: async (id) => { h.saved.push(id); return failure(); } };
+    if ("loadDocument" in failing) h.deps.loadDocument = failure;
+    await createImporter(h.deps).importFiles([file("full.md", "# Full")]);
+    expect(h.saved.slice(1)).toHaveLength(stored);
+    expect(h.deleted).toEqual(h.saved.slice(1, 1 + deleted));
+    expect(h.books).toBe(before);
+    expect(h.toasts.at(-1)).toEqual(["loadDocument" in failing ? "invalidDocument" : "storageError", true]);
+  });
+
   it("says how far a batch is in the busy pill; a single file just says it is adding", async () => {
     const h = harness();
     const importer = createImporter(h.deps);

@@ -56,10 +56,13 @@ export function createImporter(deps: ImportDeps): Importer {
     return { ...book, title, author: doc.author, ...(doc.direction ? { direction: doc.direction } : {}) };
   }
 
-  /** Stores the file, then the record; a record that cannot be written takes its file with it. */
+  /**
+   * Stores the file, then the record. Whichever of the two fails, the book's file goes: a file step
+   * can fail after the file stood in place (the folder's flush), and a failed import leaves nothing.
+   */
   async function store(book: Book, bytes: Uint8Array): Promise<void> {
-    await deps.storage.saveFile(book.id, bytes, bookFormat(book));
     try {
+      await deps.storage.saveFile(book.id, bytes, bookFormat(book));
       await deps.store().addBook(book);
     } catch (error) {
       await deps.storage.deleteFile(book.id).catch(() => {});

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "varek/framework/app_context.h"
 #include "varek/framework/app_handle.h"
+#include "varek/framework/failure_notice.h"
 #include "varek/framework/invocation.h"
 #include "varek/framework/result.h"
 
@@ -25,6 +27,8 @@ public:
 };
 
 using SetupHook = std::function<Result<void>(const AppHandle&)>;
+// What to tell the user, beyond the standard error line, when start-up fails with this error.
+using FailureNoticeHook = std::function<std::optional<FailureNotice>(const Error&)>;
 // True when handled (the call is answered, now or later), false when the name is unknown.
 using CommandHandler = std::function<bool(const AppHandle&, const Invocation&, std::shared_ptr<Responder>)>;
 
@@ -33,10 +37,13 @@ public:
   Builder& plugin(std::unique_ptr<Plugin> plugin);
   Builder& setup(SetupHook hook);
   Builder& invoke_handler(CommandHandler handler);
+  // Shown as a dialog after the standard error line of a failed window creation or setup hook.
+  Builder& failure_notice(FailureNoticeHook hook);
 
   // Runs the event loop on the calling thread until the last window is destroyed. A failing setup
   // hook writes "Failed to setup app: error encountered during setup hook: ..." to the standard
-  // error stream and ends the process with exit code 101; other failures are returned.
+  // error stream, shows the failure notice's dialog when there is one and a display, and ends the
+  // process with exit code 101; other failures are returned.
   Result<void> run(AppContext context);
 
   // The hashes ('sha256-...') of the scripts the framework injects into every page.
@@ -46,6 +53,7 @@ private:
   std::vector<std::unique_ptr<Plugin>> plugins_;
   SetupHook setup_;
   CommandHandler handler_;
+  FailureNoticeHook failure_notice_;
 };
 
 // How the updater reaches its server.
