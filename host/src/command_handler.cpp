@@ -50,9 +50,12 @@ const std::map<std::string, Body, std::less<>>& commands() {
        [](const auto& app, const CommandArgs& args, Responder& responder) {
          TAKE(db, db_state(app, args));
          TAKE(collection, args.text("collection"));
-         auto texts = store_list(**db, *collection);
+         TAKE(covers, args.optional_text("covers"));
+         // The page shows covers by address; only the backup asks for the pictures themselves.
+         auto kind = covers && *covers == "stored" ? ListCovers::stored : ListCovers::references;
+         auto texts = store_list(**db, *collection, kind);
          if (!texts) return responder.reject(texts.error_text());
-         // The books answer holds every cover: megabytes, written without a JSON tree.
+         // The books answer may hold every cover: megabytes, written without a JSON tree.
          responder.resolve_json_text(framework::json_string_array(*texts));
        }},
       {"store_get",

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "varek/framework/app_context.h"
@@ -25,6 +27,16 @@ public:
 };
 
 using SetupHook = std::function<Result<void>(const AppHandle&)>;
+
+// What the application answers for a path of the asset scheme it serves itself.
+struct SchemeAnswer {
+  int status = 404;
+  std::string content_type = "text/plain;charset=utf-8";
+  Bytes body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+// Answers a GET under a path prefix, on the window thread; it receives the path after the prefix.
+using SchemeRoute = std::function<SchemeAnswer(const AppHandle&, std::string_view rest)>;
 // True when handled (the call is answered, now or later), false when the name is unknown.
 using CommandHandler = std::function<bool(const AppHandle&, const Invocation&, std::shared_ptr<Responder>)>;
 
@@ -33,6 +45,8 @@ public:
   Builder& plugin(std::unique_ptr<Plugin> plugin);
   Builder& setup(SetupHook hook);
   Builder& invoke_handler(CommandHandler handler);
+  // The prefix starts and ends with "/"; packed assets under it are no longer served.
+  Builder& scheme_route(std::string prefix, SchemeRoute route);
 
   // Runs the event loop on the calling thread until the last window is destroyed. A failing setup
   // hook writes "Failed to setup app: error encountered during setup hook: ..." to the standard
@@ -46,6 +60,7 @@ private:
   std::vector<std::unique_ptr<Plugin>> plugins_;
   SetupHook setup_;
   CommandHandler handler_;
+  std::vector<std::pair<std::string, SchemeRoute>> routes_;
 };
 
 // How the updater reaches its server.
