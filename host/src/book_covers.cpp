@@ -3,6 +3,7 @@
 #include "varek/host/book_covers.h"
 
 #include <array>
+#include <cstring>
 
 #include "varek/host/backup_commands.h"
 #include "varek/host/sqlite_statement.h"
@@ -21,15 +22,22 @@ std::size_t skip_space(std::string_view t, std::size_t i) {
   return i;
 }
 
-// From the opening quote to just after the closing one.
+// From the opening quote to just after the closing one. A cover is megabytes of list text in all:
+// each quote is found with memchr, and it closes the string unless an odd run of backslashes
+// stands before it.
 std::size_t skip_string(std::string_view t, std::size_t i) {
-  ++i;
-  while (true) {
-    i = t.find_first_of("\"\\", i);
-    if (i == kNone) return kNone;
-    if (t[i] == '"') return i + 1;
-    i += 2;
+  const char* begin = t.data();
+  const char* end = begin + t.size();
+  const char* at = begin + i + 1;
+  while (at < end) {
+    const auto* quote = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
+    if (!quote) return kNone;
+    std::size_t slashes = 0;
+    for (const char* back = quote - 1; back > begin + i && *back == '\\'; --back) ++slashes;
+    if (slashes % 2 == 0) return static_cast<std::size_t>(quote - begin) + 1;
+    at = quote + 1;
   }
+  return kNone;
 }
 
 // One value of any kind; only its extent matters here, the record was checked when it was stored.
