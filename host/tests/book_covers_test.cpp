@@ -178,7 +178,7 @@ TEST(BookCovers, AddressServesOnlyTheStoredPicture) {
   EXPECT_EQ(cover_answer(db, kBookId).status, 404) << "a book without a cover";
 }
 
-TEST(BookCovers, ListCommandAnswersAddressesUnlessAskedForTheStoredCovers) {
+TEST(BookCovers, ListCommandAnswersAddressesUnlessAskedForTheStoredCoversOffTheWindowThread) {
   testing::TempFolder folder;
   sqlite3* connection = testing::open_connection(folder.path() / "app.db");
   ASSERT_TRUE(apply_app_schema(connection).has_value());
@@ -201,6 +201,9 @@ TEST(BookCovers, ListCommandAnswersAddressesUnlessAskedForTheStoredCovers) {
     ASSERT_TRUE(call.has_value());
     auto responder = std::make_shared<testing::RecordingResponder>();
     ASSERT_TRUE(handle_command(framework::AppHandle(services), *call, responder));
+    // The list is read off the window thread and answered on it.
+    ASSERT_TRUE(services->run_posted_until([&] { return responder->answers > 0; }));
+    EXPECT_EQ(responder->answers, 1);
     ASSERT_FALSE(responder->error.has_value()) << *responder->error;
     ASSERT_EQ(responder->value.size(), 1u);
     EXPECT_EQ(json::parse(responder->value[0].get<std::string>())["cover"], c.cover);
