@@ -86,9 +86,19 @@ std::optional<ImageData> parse_image_data_url(std::string_view url) {
   return std::nullopt;
 }
 
-std::string replace_spans(std::string text, const std::vector<TextSpan>& spans, std::string_view with) {
-  for (auto span = spans.rbegin(); span != spans.rend(); ++span) text.replace(span->begin, span->length, with);
-  return text;
+// A new text of its own size: the list keeps ten thousand of them, and a text shortened in place
+// would keep its cover's memory.
+std::string replace_spans(std::string_view text, const std::vector<TextSpan>& spans, std::string_view with) {
+  std::size_t size = text.size();
+  for (const auto& span : spans) size = size - span.length + with.size();
+  std::string out;
+  out.reserve(size);
+  std::size_t at = 0;
+  for (const auto& span : spans) {
+    out.append(text.substr(at, span.begin - at)).append(with);
+    at = span.begin + span.length;
+  }
+  return out.append(text.substr(at));
 }
 
 Result<std::string> stored_cover(sqlite3* connection, const std::string& id) {
@@ -144,7 +154,7 @@ std::string with_cover_reference(std::string text, std::string_view id) {
     if (!parse_image_data_url(value.substr(1, value.size() - 2))) return text;
   }
   if (spans.empty()) return text;
-  return replace_spans(std::move(text), spans, nlohmann::json(cover_reference(id)).dump());
+  return replace_spans(text, spans, nlohmann::json(cover_reference(id)).dump());
 }
 
 bool names_stored_cover(const nlohmann::json& record) {

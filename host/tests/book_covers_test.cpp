@@ -101,6 +101,14 @@ TEST(BookCovers, OnlyServableCoversBecomeAddresses) {
   }
 }
 
+TEST(BookCovers, ListedRecordKeepsNoMemoryOfItsCover) {
+  // The list holds thousands of records at once: each must shrink to its size without the cover.
+  std::string cover = "data:image/webp;base64," + std::string(14000, 'A');
+  std::string listed = with_cover_reference(book(kBookId, cover).dump(), kBookId);
+  EXPECT_LT(listed.capacity(), 1000u);
+  EXPECT_EQ(json::parse(listed)["cover"], cover_reference(kBookId));
+}
+
 TEST(BookCovers, PutWithTheAddressKeepsTheStoredCover) {
   AppDb app;
   auto& db = app.db();
