@@ -1,7 +1,7 @@
 """Start-up benchmark: runs the application and the platform's floor in turn, each from a fresh
 data folder, under the frame watcher, and prints medians with their spread as one JSON report.
 
-    bench_startup.py WATCHER FLOOR BINARY [--runs N] [--books N] [--shots DIR]
+    bench_startup.py WATCHER FLOOR BINARY [--runs N] [--books N] [--shots DIR] [--memory-seconds S]
 """
 import argparse
 import base64
@@ -16,6 +16,8 @@ import sys
 import tempfile
 import uuid
 from pathlib import Path
+
+import memory
 
 here = Path(__file__).resolve().parent
 schema_source = here.parent.parent / "host" / "src" / "schema.cpp"
@@ -88,6 +90,11 @@ def summary(values):
     return {"median": round(statistics.median(values), 1), "min": round(min(values), 1), "max": round(max(values), 1)}
 
 
+def ratio_summary(ratios):
+    found = summary([r * 1000 for r in ratios])
+    return {k: round(v / 1000, 2) for k, v in found.items()} if found else None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("watcher")
@@ -97,6 +104,8 @@ def main():
     parser.add_argument("--books", type=int, default=1000)
     parser.add_argument("--shots", type=Path)
     parser.add_argument("--out", type=Path, help="also write the report to this file")
+    parser.add_argument("--memory-seconds", type=float, default=20.0,
+                        help="after each run's timed starts, each kind once more for its memory (0: none)")
     parser.add_argument("--against", type=Path,
                         help="another build, started in turn in the same runs (its kinds end in -against)")
     args = parser.parse_args()
@@ -114,40 +123,54 @@ def main():
         kinds = {"floor": [], "empty": [], "library": []}
         if args.against:
             kinds.update({"empty-against": [], "library-against": []})
+        memories = {kind: [] for kind in kinds}
         load = [load_average()]
+
+        def prepared(kind, name):
+            home = scratch / name
+            home.mkdir()
+            if kind.startswith("library"):
+                seed_library(home, args.books, cover)
+            if kind == "floor":
+                return home, [args.floor] + size
+            return home, [str(args.against) if kind.endswith("-against") else args.binary]
+
         for run in range(args.runs):
             for kind in kinds:
-                home = scratch / f"{kind}-{run}"
-                home.mkdir()
-                if kind.startswith("library"):
-                    seed_library(home, args.books, cover)
-                if kind == "floor":
-                    program = [args.floor] + size
-                else:
-                    program = [str(args.against) if kind.endswith("-against") else args.binary]
+                home, program = prepared(kind, f"{kind}-{run}")
                 shots = args.shots if run == 0 else None
                 kinds[kind].append(watch(args.watcher, program, home, shots, kind))
+                shutil.rmtree(home, ignore_errors=True)
+            # Apart from the timed starts, so that sampling never slows them.
+            for kind in kinds if args.memory_seconds > 0 else ():
+                home, program = prepared(kind, f"{kind}-{run}-memory")
+                env = dict(os.environ, XDG_DATA_HOME=str(home))
+                memories[kind].append(memory.measure(program, env, args.memory_seconds))
                 shutil.rmtree(home, ignore_errors=True)
             load.append(load_average())
             print(f"run {run + 1}: " + ", ".join(
                 f"{k} {v[-1]['first_interface']:.0f}/{v[-1]['complete']:.0f} ms" for k, v in kinds.items()),
                 file=sys.stderr)
-        report = {"runs": args.runs, "binary": args.binary, "against": str(args.against or ""), "books": args.books, "window": size, "load_average": load}
+        report = {"runs": args.runs, "binary": args.binary, "against": str(args.against or ""), "books": args.books,
+                  "window": size, "load_average": load, "memory_seconds": args.memory_seconds}
         for kind, results in kinds.items():
             report[kind] = {
                 "mapped_ms": summary([r["mapped"] for r in results]),
                 "first_interface_ms": summary([r["first_interface"] for r in results]),
                 "listed_ms": summary([r["complete"] for r in results]),
-            "settled_ms": summary([r["settled"] for r in results]),
+                "settled_ms": summary([r["settled"] for r in results]),
                 "unsettled_runs": sum(1 for r in results if r["settled_for"] < 2500),
+                "peak_memory_mb": summary([m["peak_mb"] for m in memories[kind]]),
+                "settled_memory_mb": summary([m["settled_mb"] for m in memories[kind]]),
             }
         for kind in (k for k in kinds if k != "floor"):
             ratios = [a["first_interface"] / f["first_interface"] for a, f in zip(kinds[kind], kinds["floor"])
                       if a["first_interface"] > 0 and f["first_interface"] > 0]
-            report[kind]["first_interface_over_floor"] = summary([r * 1000 for r in ratios])
-            if report[kind]["first_interface_over_floor"]:
-                report[kind]["first_interface_over_floor"] = {
-                    k: round(v / 1000, 2) for k, v in report[kind]["first_interface_over_floor"].items()}
+            report[kind]["first_interface_over_floor"] = ratio_summary(ratios)
+            # The complete first screen against the floor's complete page, run by run.
+            listed = [a["complete"] / f["complete"] for a, f in zip(kinds[kind], kinds["floor"])
+                      if a["complete"] > 0 and f["complete"] > 0]
+            report[kind]["listed_over_floor"] = ratio_summary(listed)
         text = json.dumps(report, indent=2)
         print(text)
         if args.out:

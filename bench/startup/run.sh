@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up benchmark: bench/startup/run.sh [BINARY] [--runs N] [--books N] [--shots DIR] [--out FILE] [--against BINARY]
+# Start-up benchmark: bench/startup/run.sh [BINARY] [--runs N] [--books N] [--shots DIR] [--out FILE] [--against BINARY] [--memory-seconds S]
 # Builds the frame watcher and the floor program, then runs both beside the application under Xvfb
 # with a session bus of its own. Prints one JSON report (medians with min and max, in ms).
 set -euo pipefail

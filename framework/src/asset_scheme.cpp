@@ -10,6 +10,9 @@
 #include "gtk_app_parts.h"
 
 namespace varek::framework {
+namespace {
+constexpr std::string_view kNotFound = "Not Found";
+}  // namespace
 
 GBytes* bytes_from(std::string text) {
   auto* owned = new std::string(std::move(text));
@@ -58,6 +61,16 @@ void GtkApp::serve_scheme(WebKitURISchemeRequest* request) {
   if (path && std::string_view(path).starts_with(kDropPath)) {
     serve_dropped_file(request, std::string_view(path).substr(std::string_view(kDropPath).size()));
     return;
+  }
+  if (path) {
+    for (const auto& [prefix, route] : routes_) {
+      if (!std::string_view(path).starts_with(prefix)) continue;
+      SchemeAnswer answer;
+      if (method && std::string_view(method) == "GET") answer = route(handle(), std::string_view(path).substr(prefix.size()));
+      if (answer.status == 404) answer.body.assign(kNotFound.begin(), kNotFound.end());
+      finish_request(request, answer.status, answer.content_type, bytes_from(std::move(answer.body)), answer.headers);
+      return;
+    }
   }
   serve_asset(request);
 }

@@ -408,6 +408,11 @@ namespace {
 
 }  // namespace
 
+Builder& Builder::scheme_route(std::string prefix, SchemeRoute route) {
+  routes_.emplace_back(std::move(prefix), std::move(route));
+  return *this;
+}
+
 Result<void> Builder::run(AppContext context) {
   if (auto answered = answer_version(context, read_process_arguments())) return *answered;
   keep_start_report_private();
@@ -440,6 +445,8 @@ Result<void> Builder::run(AppContext context) {
   std::vector<WindowSettings> windows = context.config.window_settings;
   auto app = std::make_shared<GtkApp>(std::move(context), std::move(plugins), std::move(handler_));
   running_app = app;
+  for (auto& [prefix, route] : routes_) app->add_scheme_route(std::move(prefix), std::move(route));
+  routes_.clear();
   if (auto created = app->create_web_context(); !created) return created;
   for (const auto& settings : windows) {
     if (!settings.create) continue;

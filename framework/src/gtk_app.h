@@ -83,6 +83,7 @@ public:
   void emit_to(WindowEntry& entry, const std::string& event, const nlohmann::json& payload);
 
   void serve_scheme(WebKitURISchemeRequest* request);
+  void add_scheme_route(std::string prefix, SchemeRoute route) { routes_.emplace_back(std::move(prefix), std::move(route)); }
   // Hands dropped files to the page of a window as an ordinary drop at (x, y) of the view.
   void deliver_drop(WindowEntry& entry, const std::vector<DroppedFile>& files, int x, int y);
   void on_window_destroyed(WindowEntry* entry);
@@ -117,6 +118,7 @@ private:
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<WindowEntry>> windows_;
   std::map<std::string, DropGrant> drop_grants_;
+  std::vector<std::pair<std::string, SchemeRoute>> routes_;
 };
 
 // GTK's top-level window of a label, for plugins that need a parent (the save dialog).

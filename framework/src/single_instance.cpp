@@ -83,19 +83,24 @@ void drop_object() {
   state.registration = 0;
 }
 
-// Asks the owner of the name to come forward; false when it did not answer.
-bool hand_over(GDBusConnection* connection, const std::string& name, const std::string& interface_name) {
+enum class HandOver { answered, gone, busy };
+
+// Asks the owner of the name to come forward. "gone": the owner ended after the name was refused
+// (the bus had not yet seen it end), so the name is free now.
+HandOver hand_over(GDBusConnection* connection, const std::string& name, const std::string& interface_name) {
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(connection, name.c_str(), kObjectPath, interface_name.c_str(), "Activate",
                                                 nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kActivateTimeoutMs,
                                                 nullptr, &error);
   if (reply) g_variant_unref(reply);
-  if (error) {
-    std::fprintf(stderr, "The running program did not answer: %s\n", error->message);
-    g_error_free(error);
-    return false;
-  }
-  return true;
+  if (!error) return HandOver::answered;
+  // No owner, or one that left the bus without answering (not a time-out: that is a busy owner).
+  bool gone = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+              g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+              g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY);
+  if (!gone) std::fprintf(stderr, "The running program did not answer: %s\n", error->message);
+  g_error_free(error);
+  return gone ? HandOver::gone : HandOver::busy;
 }
 
 }  // namespace
@@ -139,28 +144,32 @@ InstanceClaim claim_instance(const std::string& identifier, const std::filesyste
            : 0;
   if (node) g_dbus_node_info_unref(node);
 
-  GVariant* reply = g_dbus_connection_call_sync(
-      connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", state.name.c_str(), 4u /* DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-      -1, nullptr, &error);
-  if (!reply) {
-    // The bus refuses the name: only the lock can keep the folder to one process.
-    if (error) g_error_free(error);
+  // A second asking only after the owner was found gone: the bus frees a name when it sees its
+  // owner's connection close, which can come after the owner's process has ended.
+  for (int attempt = 0;; ++attempt) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", state.name.c_str(), 4u /* DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+        -1, nullptr, &error);
+    if (!reply) {
+      // The bus refuses the name: only the lock can keep the folder to one process.
+      if (error) g_error_free(error);
+      drop_object();
+      return take_lock(data_folder) ? InstanceClaim::first : InstanceClaim::taken;
+    }
+    guint32 answer = 0;
+    g_variant_get(reply, "(u)", &answer);
+    g_variant_unref(reply);
+    if (answer == 1 /* PRIMARY_OWNER */) {
+      if (take_lock(data_folder)) return InstanceClaim::first;
+      // Another session's program runs on this folder.
+      release_instance();
+      return InstanceClaim::taken;
+    }
+    if (hand_over(connection, state.name, state.interface_name) == HandOver::gone && attempt == 0) continue;
     drop_object();
-    return take_lock(data_folder) ? InstanceClaim::first : InstanceClaim::taken;
+    return InstanceClaim::handed_over;
   }
-  guint32 answer = 0;
-  g_variant_get(reply, "(u)", &answer);
-  g_variant_unref(reply);
-  if (answer == 1 /* PRIMARY_OWNER */) {
-    if (take_lock(data_folder)) return InstanceClaim::first;
-    // Another session's program runs on this folder.
-    release_instance();
-    return InstanceClaim::taken;
-  }
-  drop_object();
-  hand_over(connection, state.name, state.interface_name);
-  return InstanceClaim::handed_over;
 }
 
 void release_instance() {

@@ -46,15 +46,6 @@ Result<std::shared_ptr<DbState>> db_state(const framework::AppHandle& app, const
 
 const std::map<std::string, Body, std::less<>>& commands() {
   static const std::map<std::string, Body, std::less<>> table = {
-      {"store_list",
-       [](const auto& app, const CommandArgs& args, Responder& responder) {
-         TAKE(db, db_state(app, args));
-         TAKE(collection, args.text("collection"));
-         auto texts = store_list(**db, *collection);
-         if (!texts) return responder.reject(texts.error_text());
-         // The books answer holds every cover: megabytes, written without a JSON tree.
-         responder.resolve_json_text(framework::json_string_array(*texts));
-       }},
       {"store_get",
        [](const auto& app, const CommandArgs& args, Responder& responder) {
          TAKE(db, db_state(app, args));
@@ -155,6 +146,30 @@ using LaterBody = std::function<void(const framework::AppHandle&, const CommandA
 
 const std::map<std::string, LaterBody, std::less<>>& later_commands() {
   static const std::map<std::string, LaterBody, std::less<>> table = {
+      {"store_list",
+       [](const auto& app, const CommandArgs& args, std::shared_ptr<Responder> later) {
+         Responder& responder = *later;
+         TAKE(db, db_state(app, args));
+         TAKE(collection, args.text("collection"));
+         TAKE(covers, args.optional_text("covers"));
+         // The page shows covers by address; only the backup asks for the pictures themselves.
+         auto kind = covers && *covers == "stored" ? ListCovers::stored : ListCovers::references;
+         // Reading thousands of books (the covers inside them included) takes a tenth of a second:
+         // on a thread of its own, so that the window thread draws the first frame meanwhile.
+         std::thread([app, db = *db, collection = *collection, kind, later = std::move(later)]() mutable {
+           Result<std::string> text = make_error("");
+           if (auto texts = store_list(*db, collection, kind)) {
+             // The books answer may hold every cover: megabytes, written without a JSON tree.
+             text = framework::json_string_array(*texts);
+           } else {
+             text = texts.error();
+           }
+           app.post_to_window_thread([later = std::move(later), text = std::move(text)] {
+             if (!text) return later->reject(text.error_text());
+             later->resolve_json_text(*text);
+           });
+         }).detach();
+       }},
       {"show_rtl_notification",
        [](const auto& app, const CommandArgs& args, std::shared_ptr<Responder> later) {
          Responder& responder = *later;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "varek/framework/json_text.h"
+#include "varek/host/book_covers.h"
 #include "varek/host/commands.h"
 #include "varek/host/record_mirror.h"
 #include "varek/host/schema.h"
@@ -42,7 +43,12 @@ Result<void> put_key_value(sqlite3* connection, const CollectionColumns& columns
 Result<void> put_in_collection(sqlite3* connection, const CollectionColumns& columns,
                                const std::string& id, const nlohmann::json& record,
                                const std::string& value) {
-  if (columns.table == "books") return put_book(connection, id, record, value);
+  if (columns.table == "books") {
+    if (!names_stored_cover(record)) return put_book(connection, id, record, value);
+    auto kept = with_stored_cover(connection, id, record, value);
+    if (!kept) return kept.error();
+    return put_book(connection, id, record, *kept);
+  }
   if (columns.table == "snapshots") return put_snapshot(connection, id, record, value);
   return put_key_value(connection, columns, id, value);
 }
@@ -52,12 +58,16 @@ Result<nlohmann::json> parse_record(const std::string& value) { return framework
 
 }  // namespace
 
-Result<std::vector<std::string>> store_list(DbState& db, const std::string& collection) {
+Result<std::vector<std::string>> store_list(DbState& db, const std::string& collection, ListCovers covers) {
   auto columns = collection_columns(collection);
   if (!columns) return columns.error();
+  bool references = covers == ListCovers::references && columns->table == "books";
   auto lock = db.lock();
   if (!lock) return lock.error();
-  auto statement = Statement::prepare(lock->connection(), list_sql(*columns));
+  std::string sql = references ? "SELECT " + std::string(columns->value) + "," + std::string(columns->key) + " FROM " +
+                                     std::string(columns->table)
+                               : list_sql(*columns);
+  auto statement = Statement::prepare(lock->connection(), sql);
   if (!statement) return statement.error();
   std::vector<std::string> texts;
   while (true) {
@@ -66,7 +76,13 @@ Result<std::vector<std::string>> store_list(DbState& db, const std::string& coll
     if (!*row) return texts;
     auto text = statement->column_text(0);
     if (!text) return text.error();
-    texts.push_back(std::move(*text));
+    if (references) {
+      auto id = statement->column_text(1);
+      if (!id) return id.error();
+      texts.push_back(with_cover_reference(std::move(*text), *id));
+    } else {
+      texts.push_back(std::move(*text));
+    }
   }
 }
 

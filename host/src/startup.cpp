@@ -14,6 +14,7 @@
 #include "varek/host/app.h"
 #include "varek/host/app_db_check.h"
 #include "varek/host/backup_commands.h"
+#include "varek/host/book_covers.h"
 #include "varek/host/clipboard_state.h"
 #include "varek/host/command_handler.h"
 #include "varek/host/db_state.h"
@@ -164,7 +165,11 @@ void run() {
       .plugin(framework::autostart_plugin(kLaunchArguments))
       .setup(setup_app)
       .invoke_handler(handle_command)
-      .failure_notice(notice_for_setup_failure);
+      .failure_notice(notice_for_setup_failure)
+      .scheme_route(std::string(kCoverPath), [](const framework::AppHandle& app, std::string_view id) {
+        auto db = app.state<DbState>();
+        return db ? cover_answer(*db, id) : framework::SchemeAnswer{};
+      });
   framework::AppContext context = build_context_on_thread();
   auto ran = builder.run(std::move(context));
   // The toasts' handles keep the application; it goes now, while its toolkit is still there.

@@ -89,21 +89,27 @@ class ShellLoadsAndFlushesThroughTheHost(fixtures.WebHostTestCase):
         self.assertIn(UYGHUR_TITLE, cards[0])
         self.session.screenshot(os.path.join(fixtures.artefact_dir(), "shell-ug-library.png"))
 
-        # A position change: the card redraws its progress (an inline size the page policy must let
-        # through), and at once a close request comes from the window manager.
+        # A position change: once flushed, the card redraws its progress (an inline size the page
+        # policy must let through).
         changed = self.session.run(FIND_STORE + f"""
           const done = arguments[0];
           if (!store) return done("no store");
           window.__violations = [];
           document.addEventListener("securitypolicyviolation", (e) => window.__violations.push(e.effectiveDirective));
           store.getState().setProgress({json.dumps(book_id)}, {{ page: 7 }});
-          requestAnimationFrame(() => requestAnimationFrame(() => {{
+          store.getState().flush().then(() => requestAnimationFrame(() => requestAnimationFrame(() => {{
             const fill = document.querySelector(".book-progress-fill");
             done({{ page: store.getState().books[0].progress.page, size: fill.style.inlineSize,
                     drawn: fill.getBoundingClientRect().width > 0, violations: window.__violations }});
-          }}));
+          }})), (e) => done(String(e)));
         """)
         self.assertEqual(changed, {"page": 7, "size": "55%", "drawn": True, "violations": []})
+        # Another change, and at once a close request comes from the window manager.
+        moved = self.session.run(FIND_STORE + f"""
+          store.getState().setProgress({json.dumps(book_id)}, {{ page: 9 }});
+          arguments[0](store.getState().position);
+        """)
+        self.assertEqual(moved["progress"]["page"], 9)
         self.assertGreater(x11.request_close(WINDOW_TITLE), 0)
         deadline = time.time() + 20
         while x11.window_ids(WINDOW_TITLE) and time.time() < deadline:
@@ -112,5 +118,5 @@ class ShellLoadsAndFlushesThroughTheHost(fixtures.WebHostTestCase):
             self.fail(f"the window closes once the data are safe; it stayed, and its page shows {self.page_state()}")
 
         rows = self.db_rows("SELECT data_json FROM books WHERE id = ?", (book_id,))
-        self.assertEqual(json.loads(rows[0][0])["progress"]["page"], 7)
-        self.assertEqual(self.db_rows("SELECT current_page FROM reading_progress WHERE book_id = ?", (book_id,)), [(7,)])
+        self.assertEqual(json.loads(rows[0][0])["progress"]["page"], 9)
+        self.assertEqual(self.db_rows("SELECT current_page FROM reading_progress WHERE book_id = ?", (book_id,)), [(9,)])

@@ -8,9 +8,21 @@ import type { BookFormat } from "./records";
 
 export type Collection = "books" | "snapshots" | "settings" | "reading_sessions";
 
+/** Inside the desktop host a listed book's cover is this address and the book id, shown as an image. */
+export const coverAddressStart = "varek://localhost/cover/";
+
+export function isCoverAddress(cover: unknown): boolean {
+  return typeof cover === "string" && cover.startsWith(coverAddressStart);
+}
+
+export interface ListOptions {
+  /** Books with their stored covers rather than the covers' addresses (the backup needs the pictures). */
+  storedCovers?: boolean;
+}
+
 export interface StorageClient {
-  /** Every record of the collection. */
-  all<T = unknown>(collection: Collection): Promise<T[]>;
+  /** Every record of the collection; a book written back with its cover's address keeps its cover. */
+  all<T = unknown>(collection: Collection, options?: ListOptions): Promise<T[]>;
   /** The record under id, or undefined when there is none. */
   get<T = unknown>(collection: Collection, id: string): Promise<T | undefined>;
   /** Stores the record under id, replacing an older one. */
@@ -31,8 +43,9 @@ function recordText(value: unknown): string {
 
 /** The host's record store and book files, one command per call. */
 export const desktopStorage: StorageClient = {
-  async all<T>(collection: Collection) {
-    const texts = await invokeCommand<unknown>("store_list", { collection }, { largeResult: true });
+  async all<T>(collection: Collection, options?: ListOptions) {
+    const args = options?.storedCovers ? { collection, covers: "stored" } : { collection };
+    const texts = await invokeCommand<unknown>("store_list", args, { largeResult: true });
     if (!Array.isArray(texts)) throw new Error("store_list answered something other than a list");
     return texts.map((text) => JSON.parse(String(text)) as T);
   },
@@ -96,7 +109,7 @@ function path(): StorageClient {
 
 /** The storage client the application uses: the host inside the desktop, else the browser database. */
 export const storageClient: StorageClient = {
-  all: (collection) => path().all(collection),
+  all: (collection, options) => path().all(collection, options),
   get: (collection, id) => path().get(collection, id),
   put: (collection, id, value) => path().put(collection, id, value),
   remove: (collection, id) => path().remove(collection, id),

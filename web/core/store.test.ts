@@ -2,41 +2,9 @@
 // flush and its retries, and removal, including the two faults that must never happen (a removed book
 // coming back, a failed settings write passing for saved).
 import { describe, expect, it } from "vitest";
-import { createMemoryLocal, createMemoryStorage, type MemoryStorage } from "./memoryStorage";
-import { makeBook, makeSnapshot, type Book, type Design, type Preferences, type WordEntry } from "./records";
-import { createAppStore } from "./store";
-
-const march1 = new Date(2025, 2, 1, 10, 0);
-const march2 = new Date(2025, 2, 2, 10, 0);
-
-function book(title: string, pageCount = 10, extra: Partial<Book> = {}): Book {
-  return { ...makeBook({ title, hash: title.padEnd(64, "0"), size: 100, pageCount }), ...extra };
-}
-
-function setup(seed: (storage: MemoryStorage) => void = () => {}, localEntries: Record<string, string> = {}) {
-  const storage = createMemoryStorage();
-  seed(storage);
-  const local = createMemoryLocal(localEntries);
-  let clock = march1;
-  const languages: string[] = [];
-  const handle = createAppStore({
-    storage,
-    local: () => local,
-    now: () => clock,
-    changeLanguage: (language) => void languages.push(language),
-  });
-  const state = () => handle.useAppStore.getState();
-  return { storage, local, handle, state, languages, setClock: (date: Date) => (clock = date) };
-}
-
-async function loaded(...books: Book[]) {
-  const t = setup((storage) => books.forEach((b) => storage.seed("books", b.id, b)));
-  await t.state().initialize();
-  return t;
-}
-
-const puts = (storage: MemoryStorage, collection = "books") =>
-  storage.calls.filter((c) => c.op === "put" && c.collection === collection);
+import { makeSnapshot, type Book, type Design, type Preferences, type WordEntry } from "./records";
+import { currentProgress } from "./store";
+import { book, loaded, march2, puts, setup } from "./storeTestKit";
 
 describe("initialize", () => {
   it("loads every collection and setting and switches the language", async () => {
@@ -129,7 +97,7 @@ describe("setProgress", () => {
     const a = book("a", 10, { progress: { page: 5, offset: 0, zoom: 1, mode: "continuous", fit: "width" } });
     const t = await loaded(a);
     t.state().setProgress(a.id, patch);
-    expect(t.state().books[0].progress).toMatchObject(expected);
+    expect(currentProgress(t.state(), t.state().books[0])).toMatchObject(expected);
     expect(JSON.parse(t.local.entries.get(`progress:${a.id}`)!)).toMatchObject(expected);
     expect(t.handle.pending().dirtyBookIds).toEqual([a.id]);
   });

@@ -39,6 +39,16 @@ export interface AppState {
   stats: Stats;
   designs: Design[];
   words: WordEntry[];
+  /**
+   * The open book's latest position, kept beside its record so that a scroll replaces no record;
+   * folded into the record by `flush`, by closing the book and by any change of the library.
+   */
+  position: OpenPosition | null;
+}
+
+export interface OpenPosition {
+  id: string;
+  progress: ReadingProgress;
 }
 
 /** A change to a book; a field set to undefined is removed from the record. */
@@ -105,6 +115,33 @@ function overlay<T extends object>(base: T, patch: Partial<T>): T {
   return next as T;
 }
 
+// One merged record per record and position, so that selectors give the same object back.
+const merged = new WeakMap<Book, { progress: ReadingProgress; book: Book }>();
+
+type HeldPosition = { position?: OpenPosition | null };
+
+/** The book's latest progress: the open position when it is this book's, else the record's. */
+export function currentProgress(state: HeldPosition, book: Book): ReadingProgress {
+  return state.position?.id === book.id ? state.position.progress : book.progress;
+}
+
+/** The book's record with its latest progress; the same object while neither changes. */
+export function withPosition(state: HeldPosition, book: Book): Book {
+  const progress = currentProgress(state, book);
+  if (progress === book.progress) return book;
+  const kept = merged.get(book);
+  if (kept?.progress === progress) return kept.book;
+  const next = { ...book, progress };
+  merged.set(book, { progress, book: next });
+  return next;
+}
+
+/** The book with the id, with its latest progress, or undefined. */
+export function currentBook(state: HeldPosition & Pick<AppState, "books">, id: string | null): Book | undefined {
+  const book = id === null ? undefined : state.books.find((b) => b.id === id);
+  return book && withPosition(state, book);
+}
+
 function sameProgress(a: ReadingProgress, b: ReadingProgress): boolean {
   const left = a as unknown as Record<string, unknown>;
   const right = b as unknown as Record<string, unknown>;
@@ -144,6 +181,18 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
 
     const settingsValue = (key: SettingsKey): unknown => get()[key];
 
+    // The open position goes into its record: one new record and list instead of one per scroll.
+    const foldPosition = () => {
+      const { position } = get();
+      if (!position) return;
+      const book = findBook(position.id);
+      if (book && book.progress !== position.progress) {
+        set({ position: null, books: get().books.map((b) => (b.id === book.id ? { ...b, progress: position.progress } : b)) });
+      } else {
+        set({ position: null });
+      }
+    };
+
     // Whether the value was stored: a screen that says "saved" waits for it.
     const writeSetting = (key: SettingsKey, value: unknown): Promise<boolean> =>
       enqueueWrite(async () => {
@@ -169,6 +218,7 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
       stats: {},
       designs: [],
       words: [],
+      position: null,
 
       async initialize(until) {
         const reads = Promise.all([
@@ -206,16 +256,20 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
           designs: designs ?? [],
           words: words ?? [],
           activeId: loaded.some((book) => book.id === activeBook) ? activeBook : null,
+          // Positions come from the loaded records and their local copies.
+          position: null,
         });
         await changeLanguage(get().preferences.language).catch(ignore);
       },
 
       async addBook(book) {
         await enqueueWrite(() => storage.put("books", book.id, book));
+        foldPosition();
         set({ books: [...get().books, book] });
       },
 
       updateBook(id, patch) {
+        foldPosition();
         const book = findBook(id);
         if (!book) return;
         const next = overlay<Book>(book, patch);
@@ -239,10 +293,12 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
       setProgress(id, patch) {
         const book = findBook(id);
         if (!book) return;
-        const progress = overlay(book.progress, patch);
+        if (get().position && get().position?.id !== id) foldPosition();
+        const held = currentProgress(get(), book);
+        const progress = overlay(held, patch);
         progress.page = clampPage(progress.page, book.pageCount);
-        progress.zoom = clampZoom(progress.zoom, book.progress.zoom);
-        if (sameProgress(progress, book.progress)) return;
+        progress.zoom = clampZoom(progress.zoom, held.zoom);
+        if (sameProgress(progress, held)) return;
         if (!isGone(id)) {
           dirtyBookIds.add(id);
           try {
@@ -252,7 +308,7 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
             set({ persistenceError: true });
           }
         }
-        replaceBook({ ...book, progress });
+        set({ position: { id, progress } });
         if (patch.page === undefined) return;
         get().visit(id, progress.page);
         if (progress.page === book.pageCount && book.pageCount > 1 && book.status !== "finished") {
@@ -367,6 +423,7 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
 
       flush() {
         // What to write is decided now, not when the job runs.
+        foldPosition();
         const { books, stats } = get();
         const present = new Set(books.map((book) => book.id));
         for (const id of failedBookIds) if (!present.has(id)) failedBookIds.delete(id);

@@ -8,7 +8,7 @@ import { Crop, X } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
 import { clampPage } from "../core/progress";
 import type { Book, PageRect, ReadingMode, TextDirection } from "../core/records";
-import { useAppStore, type AppStore } from "../core/store";
+import { currentBook, useAppStore, type AppStore } from "../core/store";
 import type { OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
 
@@ -206,7 +206,7 @@ export function ReaderView(props: ReaderViewProps) {
   );
 
   const storedPosition = useCallback((): ReaderPosition => {
-    const latest = useAppStore.getState().books.find((b) => b.id === bookId)?.progress ?? props.book.progress;
+    const latest = currentBook(useAppStore.getState(), bookId)?.progress ?? props.book.progress;
     return { page: clampPage(latest.page, geometry.current.pageCount), offset: latest.offset };
   }, [bookId, props.book.progress]);
 

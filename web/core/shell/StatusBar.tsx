@@ -2,7 +2,7 @@
 // streak and today's goal (a button to the statistics when that dialog exists).
 import { Flame } from "lucide-react";
 import { progressPercent } from "../progress";
-import { useAppStore } from "../store";
+import { currentBook, useAppStore } from "../store";
 import { formatDuration } from "./formatDuration";
 import { currentStreak, minutesToday, sizeInMegabytes } from "./habitFigures";
 import type { HabitsSlot } from "./slots";
@@ -18,7 +18,7 @@ export interface StatusBarProps {
 export function StatusBar({ habits, onStatistics, today = new Date() }: StatusBarProps) {
   const t = useT();
   const persistenceError = useAppStore((state) => state.persistenceError);
-  const book = useAppStore((state) => state.books.find((b) => b.id === state.activeId));
+  const book = useAppStore((state) => currentBook(state, state.activeId));
   const stats = useAppStore((state) => state.stats);
   const goal = useAppStore((state) => state.preferences.goal);
   const streak = currentStreak(habits, stats, today);

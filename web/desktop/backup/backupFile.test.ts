@@ -66,7 +66,7 @@ describe("buildBackupBlob", () => {
 
 describe("exportBackup", () => {
   function deps(overrides: Partial<ExportDeps> = {}) {
-    const { state, bytes } = libraryOf();
+    const { state, bytes, golden } = libraryOf();
     const order: string[] = [];
     const flush = vi.fn(async () => void order.push("flush"));
     const made: ExportDeps = {
@@ -76,12 +76,13 @@ describe("exportBackup", () => {
           order.push(`read ${id}`);
           return bytes.get(id)!;
         }),
+        all: vi.fn(async () => [] as never[]),
       },
       save: vi.fn(async () => true),
       now: () => new Date("2026-03-04T23:30:00+03:00"),
       ...overrides,
     };
-    return { made, order, state };
+    return { made, order, state, golden };
   }
 
   it("flushes first, reads each book in turn and saves under the UTC date", async () => {
@@ -91,6 +92,21 @@ describe("exportBackup", () => {
     expect(made.save).toHaveBeenCalledWith(expect.any(Blob), "varek-backup-2026-03-04.json");
   });
 
+  it("writes the stored pictures of covers the page shows by address, and reads them only then", async () => {
+    const { made, state, golden } = deps();
+    const shown = state.books.map((book) => (book.cover ? { ...book, cover: `varek://localhost/cover/${book.id}` } : book));
+    made.store = { getState: () => ({ ...state, books: shown, flush: async () => {} }) as never };
+    made.storage.all = vi.fn(async () => state.books as never[]);
+    await exportBackup(made);
+    const blob = vi.mocked(made.save).mock.calls[0][0];
+    expect(await blob.text()).toBe(expectedText(state, golden.files));
+    expect(made.storage.all).toHaveBeenCalledWith("books", { storedCovers: true });
+
+    const again = deps();
+    await exportBackup(again.made);
+    expect(again.made.storage.all).not.toHaveBeenCalled();
+  });
+
   it("resolves false when the save dialog is cancelled", async () => {
     const { made } = deps({ save: async () => false });
     await expect(exportBackup(made)).resolves.toBe(false);
@@ -98,7 +114,10 @@ describe("exportBackup", () => {
 
   it("rejects without saving when a book file cannot be read", async () => {
     const save = vi.fn(async () => true);
-    const { made } = deps({ save, storage: { readFile: async () => Promise.reject(new Error("file_get")) } });
+    const { made } = deps({
+      save,
+      storage: { readFile: async () => Promise.reject(new Error("file_get")), all: async () => [] },
+    });
     await expect(exportBackup(made)).rejects.toThrow("file_get");
     expect(save).not.toHaveBeenCalled();
   });

@@ -7,13 +7,13 @@ import { invokeCommand } from "../../core/framework";
 import { onDesktopHost } from "../../core/hostPath";
 import { translator } from "../../core/i18n/i18n";
 import type { Book } from "../../core/records";
-import { storageClient, type StorageClient } from "../../core/storageClient";
+import { isCoverAddress, storageClient, type StorageClient } from "../../core/storageClient";
 import { useAppStore, type AppStore } from "../../core/store";
 import { base64Pieces, encodePieceBytes } from "./base64";
 
 export interface ExportDeps {
   store: { getState(): Pick<AppStore, "books" | "snapshots" | "preferences" | "stats" | "designs" | "words" | "flush"> };
-  storage: Pick<StorageClient, "readFile">;
+  storage: Pick<StorageClient, "readFile" | "all">;
   save: (blob: Blob, fileName: string) => Promise<boolean>;
   now: () => Date;
   /** When it answers a writer, the host writes the file (false when the save dialog was cancelled). */
@@ -98,10 +98,20 @@ export async function writeBackupOnHost(document: BackupDocument, fileName: stri
   return true;
 }
 
+/** The books with their pictures: a cover the page shows by its address is read from the store. */
+export async function withStoredCovers(books: Book[], storage: Pick<StorageClient, "all">): Promise<Book[]> {
+  if (!books.some((book) => isCoverAddress(book.cover))) return books;
+  const stored = await storage.all<Book>("books", { storedCovers: true });
+  const covers = new Map(stored.map((book) => [book.id, book.cover]));
+  return books.map((book) => (isCoverAddress(book.cover) ? { ...book, cover: covers.get(book.id) ?? "" } : book));
+}
+
 /** Saves a backup of the whole library; false when the save dialog was cancelled. */
 export async function exportBackup(deps: ExportDeps = defaultDeps): Promise<boolean> {
-  const state = deps.store.getState();
-  await state.flush();
+  await deps.store.getState().flush();
+  // After the flush: it folds the open book's position into its record.
+  const current = deps.store.getState();
+  const state = { ...current, books: await withStoredCovers(current.books, deps.storage) };
   const fileName = backupFileName(deps.now());
   const hostWriter = deps.hostWriter?.();
   if (hostWriter) return hostWriter(backupDocument(state), fileName);

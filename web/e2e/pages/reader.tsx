@@ -5,7 +5,7 @@ import "../../core/theme/styles/index.css";
 import { translator } from "../../core/i18n/i18n";
 import { loadLocalProgress } from "../../core/progress";
 import type { Annotation, Book, Language, PageRect, ReadingProgress } from "../../core/records";
-import { useAppStore } from "../../core/store";
+import { currentBook, currentProgress, useAppStore } from "../../core/store";
 import { openPdf } from "../../library/pdf/engine";
 import { ReaderView } from "../../reader/ReaderView";
 
@@ -90,7 +90,7 @@ async function openReader(base64: string, options: OpenOptions): Promise<number>
 }
 
 function progressOf(id: string): ReadingProgress | undefined {
-  return useAppStore.getState().books.find((book) => book.id === id)?.progress;
+  return currentBook(useAppStore.getState(), id)?.progress;
 }
 
 // Each stored change of a progress record, for tests that count store writes.
@@ -98,7 +98,8 @@ const progressChanges: ReadingProgress[] = [];
 useAppStore.subscribe((state, previous) => {
   for (const book of state.books) {
     const before = previous.books.find((b) => b.id === book.id);
-    if (before && before.progress !== book.progress) progressChanges.push(book.progress);
+    const now = currentProgress(state, book);
+    if (before && currentProgress(previous, before) !== now) progressChanges.push(now);
   }
 });
 

@@ -2,7 +2,7 @@
 // that the real services can be replaced in tests.
 import type { TextKey, TranslationValues } from "../../core/i18n/i18n";
 import type { Book, BookFormat } from "../../core/records";
-import type { BookPatch } from "../../core/store";
+import type { BookPatch, OpenPosition } from "../../core/store";
 import type { ConvertedFormat, LoadedDocument } from "../conversion/documentTypes";
 import type { PlaceholderFormat } from "../pdf/covers";
 import type { PdfDocument } from "../pdf/engine";
@@ -10,6 +10,8 @@ import type { PdfPasswords } from "./pdfPasswords";
 
 export interface ImportStore {
   books: Book[];
+  /** The open book's latest position, beside its record. */
+  position?: OpenPosition | null;
   addBook(book: Book): Promise<void>;
   updateBook(id: string, patch: BookPatch): void;
   setActive(id: string | null): void;

@@ -1,5 +1,6 @@
 // Opening the active book's stored file for the reader: a PDF through the engine (with the password
 // remembered for it), any other format converted again, its page count corrected when it changed.
+import { currentBook } from "../../core/store";
 import { bookFormat } from "../../core/records";
 import type { BookOpening, LoadedBookDocument } from "../../core/shell/slots";
 import type { PdfDocument } from "../pdf/engine";
@@ -48,7 +49,7 @@ export function createBookOpener(deps: ImportDeps, whenImportIdle: () => Promise
           const doc = await deps.loadDocument(format, bytes);
           if (superseded()) return;
           const pages = doc.pages.length;
-          const current = deps.store().books.find((b) => b.id === book.id) ?? book;
+          const current = currentBook(deps.store(), book.id) ?? book;
           if (current.pageCount !== pages) {
             deps.store().updateBook(book.id, {
               pageCount: pages,

@@ -1,6 +1,6 @@
 // The window's key-down listener: each press is read into the shortcut table with the current
 // book, document and language, and its action is carried out on the shell, the reader or the store.
-import { useAppStore } from "../../core/store";
+import { currentBook, useAppStore } from "../../core/store";
 import type { ShortcutHost, ShortcutsSlot } from "../../core/shell/slots";
 import { toggleBookmarkAt } from "../bookmarks/bookmarkToggle";
 import { focusTarget } from "./focusTarget";
@@ -9,8 +9,9 @@ import { dispatchReaderPage, dispatchReaderZoom } from "./readerEvents";
 import { handleShortcutKey, type ShortcutEffect, type ShortcutState } from "./shortcutTable";
 
 function currentState(host: ShortcutHost): ShortcutState {
-  const { books, activeId, preferences } = useAppStore.getState();
-  const book = books.find((b) => b.id === activeId);
+  const state = useAppStore.getState();
+  const { preferences } = state;
+  const book = currentBook(state, state.activeId);
   return {
     book: book ? { page: book.progress.page, mode: book.progress.mode } : null,
     isPdf: book !== undefined && host.activePdf(),

@@ -3,7 +3,7 @@
 // same object comes back until a drawn field changes: a scroll alone re-renders nothing.
 import { useCallback, useRef } from "react";
 import type { Book, TextDirection } from "../../core/records";
-import { useAppStore, type AppStore } from "../../core/store";
+import { useAppStore, withPosition, type AppStore } from "../../core/store";
 
 export interface ReaderBook {
   id: string;
@@ -45,7 +45,7 @@ export function useReaderBook(given: Book): ReaderBook {
   const last = useRef<ReaderBook | null>(null);
   const select = useCallback(
     (state: AppStore) => {
-      const book = state.books.find((b) => b.id === given.id) ?? given;
+      const book = withPosition(state, state.books.find((b) => b.id === given.id) ?? given);
       if (last.current && sameDrawnFields(last.current, book)) return last.current;
       last.current = drawnFields(book);
       return last.current;

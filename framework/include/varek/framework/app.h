@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "varek/framework/app_context.h"
@@ -29,6 +31,16 @@ public:
 using SetupHook = std::function<Result<void>(const AppHandle&)>;
 // What to tell the user, beyond the standard error line, when start-up fails with this error.
 using FailureNoticeHook = std::function<std::optional<FailureNotice>(const Error&)>;
+
+// What the application answers for a path of the asset scheme it serves itself.
+struct SchemeAnswer {
+  int status = 404;
+  std::string content_type = "text/plain;charset=utf-8";
+  Bytes body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+// Answers a GET under a path prefix, on the window thread; it receives the path after the prefix.
+using SchemeRoute = std::function<SchemeAnswer(const AppHandle&, std::string_view rest)>;
 // True when handled (the call is answered, now or later), false when the name is unknown.
 using CommandHandler = std::function<bool(const AppHandle&, const Invocation&, std::shared_ptr<Responder>)>;
 
@@ -39,6 +51,8 @@ public:
   Builder& invoke_handler(CommandHandler handler);
   // Shown as a dialog after the standard error line of a failed window creation or setup hook.
   Builder& failure_notice(FailureNoticeHook hook);
+  // The prefix starts and ends with "/"; packed assets under it are no longer served.
+  Builder& scheme_route(std::string prefix, SchemeRoute route);
 
   // Runs the event loop on the calling thread until the last window is destroyed. A failing setup
   // hook writes "Failed to setup app: error encountered during setup hook: ..." to the standard
@@ -54,6 +68,7 @@ private:
   SetupHook setup_;
   CommandHandler handler_;
   FailureNoticeHook failure_notice_;
+  std::vector<std::pair<std::string, SchemeRoute>> routes_;
 };
 
 // How the updater reaches its server.

@@ -19,7 +19,10 @@
 
 namespace varek::host {
 
-Result<std::vector<std::string>> store_list(DbState& db, const std::string& collection);
+// How the books' covers come in a list: as stored (data URLs) or as the addresses they are served at.
+enum class ListCovers { stored, references };
+Result<std::vector<std::string>> store_list(DbState& db, const std::string& collection,
+                                            ListCovers covers = ListCovers::stored);
 Result<std::optional<std::string>> store_get(DbState& db, const std::string& collection,
                                              const std::string& id);
 Result<void> store_put(DbState& db, const std::string& collection, const std::string& id,
