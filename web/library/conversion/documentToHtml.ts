@@ -2,23 +2,27 @@
 
 import { Marked } from "marked";
 import { decodeText } from "./decodeText";
+import { applyDocxDirections, readDocxDirections } from "./docxDirections";
 import { sanitizeHtml, sanitizeToNodes } from "./sanitize";
 import { textToHtml } from "./textToHtml";
 
 // A private instance, so that options set elsewhere on the shared parser never change a book.
 const markdown = new Marked({ gfm: true });
 
-async function docxToHtml(bytes: Uint8Array): Promise<string> {
+// The converter keeps no paragraph's direction: the declared ones are read from the file and put back.
+async function docxToHtml(bytes: Uint8Array): Promise<Node> {
   // The converter is large and only Word files need it: load it on first use as its own module.
   const mammoth = await import("mammoth");
   const copy = bytes.slice().buffer;
   // The browser build reads `arrayBuffer`, the Node build `buffer`; both accept the same bytes.
   const input = { arrayBuffer: copy, buffer: copy } as unknown as Parameters<typeof mammoth.convertToHtml>[0];
-  const result = await mammoth.convertToHtml(input);
-  return result.value;
+  const [result, directions] = await Promise.all([mammoth.convertToHtml(input), readDocxDirections(bytes)]);
+  const body = new DOMParser().parseFromString(result.value, "text/html").body;
+  applyDocxDirections(body, directions);
+  return body;
 }
 
-async function convert(format: string, bytes: Uint8Array): Promise<string> {
+async function convert(format: string, bytes: Uint8Array): Promise<string | Node> {
   if (format === "docx") return docxToHtml(bytes);
   if (format === "md") return markdown.parse(decodeText(bytes), { async: false });
   return textToHtml(decodeText(bytes));

@@ -74,7 +74,8 @@ function makePurifier(): Purifier {
   return instance;
 }
 
-export function sanitizeHtml(html: string): string {
+/** Cleans HTML text, or a parsed body (a copy of it is cleaned). */
+export function sanitizeHtml(html: string | Node): string {
   purifier ??= makePurifier();
   return purifier.sanitize(html, sanitizeSettings);
 }
@@ -83,7 +84,7 @@ export function sanitizeHtml(html: string): string {
  * The same cleaning, answered as nodes of an inert document instead of text, so that pagination
  * need not parse the whole book a second time.
  */
-export function sanitizeToNodes(html: string): DocumentFragment {
+export function sanitizeToNodes(html: string | Node): DocumentFragment {
   purifier ??= makePurifier();
   return purifier.sanitize(html, { ...sanitizeSettings, RETURN_DOM_FRAGMENT: true }) ?? new DocumentFragment();
 }

@@ -1,0 +1,134 @@
+// The directions a Word document declares, which its converter drops: each paragraph's (w:bidi, set
+// directly or by its style) and each table's (w:bidiVisual), put back on the converted blocks.
+
+import JSZip from "jszip";
+
+const wordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+type Direction = "rtl" | "ltr";
+
+interface WordParagraph {
+  /** Its letters and digits only: what the converted block must hold to be this paragraph. */
+  key: string;
+  dir?: Direction;
+}
+
+export interface DocxDirections {
+  paragraphs: WordParagraph[];
+  /** Each table's direction in document order; undefined where it declares none. */
+  tables: (Direction | undefined)[];
+}
+
+const textKey = (text: string) => text.replace(/[^\p{L}\p{N}]/gu, "");
+
+function child(parent: Element | null | undefined, name: string): Element | undefined {
+  if (!parent) return undefined;
+  for (const element of Array.from(parent.children)) if (element.namespaceURI === wordNs && element.localName === name) return element;
+  return undefined;
+}
+
+// An on/off property: present means on unless its value says off.
+function onOff(element: Element | undefined): Direction | undefined {
+  if (!element) return undefined;
+  const value = (element.getAttributeNS(wordNs, "val") ?? "").toLowerCase();
+  return value === "0" || value === "false" || value === "off" ? "ltr" : "rtl";
+}
+
+// Paragraph styles by id, each answering its own or its base style's direction.
+function styleDirections(styles: Document | undefined): { byStyle(id: string | null): Direction | undefined; fallback?: Direction } {
+  const own = new Map<string, { dir?: Direction; basedOn?: string }>();
+  let fallback: Direction | undefined;
+  if (styles) {
+    for (const style of Array.from(styles.getElementsByTagNameNS(wordNs, "style"))) {
+      const id = style.getAttributeNS(wordNs, "styleId");
+      if (id === null) continue;
+      own.set(id, { dir: onOff(child(child(style, "pPr"), "bidi")), basedOn: child(style, "basedOn")?.getAttributeNS(wordNs, "val") ?? undefined });
+    }
+    const defaults = styles.getElementsByTagNameNS(wordNs, "pPrDefault")[0];
+    fallback = onOff(child(child(defaults, "pPr"), "bidi"));
+  }
+  const byStyle = (id: string | null): Direction | undefined => {
+    const seen = new Set<string>();
+    for (let next = id ?? "Normal"; !seen.has(next); ) {
+      seen.add(next);
+      const style = own.get(next);
+      if (!style) return undefined;
+      if (style.dir) return style.dir;
+      if (!style.basedOn) return undefined;
+      next = style.basedOn;
+    }
+    return undefined;
+  };
+  return { byStyle, fallback };
+}
+
+// A paragraph's own text: its runs, not those of a text box nested inside it.
+function paragraphText(paragraph: Element): string {
+  let text = "";
+  for (const t of Array.from(paragraph.getElementsByTagNameNS(wordNs, "t"))) {
+    let owner = t.parentElement;
+    while (owner && !(owner.namespaceURI === wordNs && owner.localName === "p")) owner = owner.parentElement;
+    if (owner === paragraph) text += t.textContent ?? "";
+  }
+  return text;
+}
+
+const parse = (text: string | undefined) => (text === undefined ? undefined : new DOMParser().parseFromString(text, "application/xml"));
+
+/** Reads the declared directions of the document's body; none when the file has no body part. */
+export async function readDocxDirections(bytes: Uint8Array): Promise<DocxDirections> {
+  const zip = await JSZip.loadAsync(bytes);
+  const document = parse(await zip.file("word/document.xml")?.async("string"));
+  const styles = styleDirections(parse(await zip.file("word/styles.xml")?.async("string")));
+  const paragraphs: WordParagraph[] = [];
+  const tables: (Direction | undefined)[] = [];
+  if (!document) return { paragraphs, tables };
+  for (const paragraph of Array.from(document.getElementsByTagNameNS(wordNs, "p"))) {
+    const properties = child(paragraph, "pPr");
+    const dir =
+      onOff(child(properties, "bidi")) ?? styles.byStyle(child(properties, "pStyle")?.getAttributeNS(wordNs, "val") ?? null) ?? styles.fallback;
+    paragraphs.push(dir ? { key: textKey(paragraphText(paragraph)), dir } : { key: textKey(paragraphText(paragraph)) });
+  }
+  for (const table of Array.from(document.getElementsByTagNameNS(wordNs, "tbl"))) {
+    tables.push(onOff(child(child(table, "tblPr"), "bidiVisual")));
+  }
+  return { paragraphs, tables };
+}
+
+// A list item's text without that of the lists nested in it.
+function ownText(block: Element): string {
+  if (block.localName !== "li" || !block.querySelector("ul, ol")) return block.textContent ?? "";
+  const copy = block.cloneNode(true) as Element;
+  for (const list of Array.from(copy.querySelectorAll("ul, ol"))) list.remove();
+  return copy.textContent ?? "";
+}
+
+// How far ahead a block looks for its paragraph: the converter drops empty paragraphs and adds notes.
+const lookAhead = 40;
+
+/**
+ * Sets dir on the converted paragraphs, headings and list items, matched in order to the document's
+ * paragraphs by their text, and on the tables when the converter kept every one of them.
+ */
+export function applyDocxDirections(root: ParentNode, directions: DocxDirections): void {
+  const { paragraphs, tables } = directions;
+  let next = 0;
+  for (const block of Array.from(root.querySelectorAll("p, h1, h2, h3, h4, h5, h6, li"))) {
+    if (block.closest("li[id^='footnote-'], li[id^='endnote-'], li[id^='comment-']")) continue;
+    const key = textKey(ownText(block));
+    const end = Math.min(paragraphs.length, next + lookAhead);
+    for (let i = next; i < end; i++) {
+      if (paragraphs[i].key !== key) continue;
+      const dir = paragraphs[i].dir;
+      if (dir) block.setAttribute("dir", dir);
+      next = i + 1;
+      break;
+    }
+  }
+  const converted = Array.from(root.querySelectorAll("table"));
+  if (converted.length !== tables.length) return;
+  converted.forEach((table, i) => {
+    const dir = tables[i];
+    if (dir) table.setAttribute("dir", dir);
+  });
+}
