@@ -1,4 +1,7 @@
-// Reading the XML files of an EPUB with the platform's DOM parser, tolerant of malformed markup.
+// Reading the XML files of an EPUB with the platform's DOM parser: strict for the package and the
+// XHTML chapters, tolerant of malformed markup elsewhere.
+
+import { DocumentError, invalidDocument } from "../conversion/documentErrors";
 
 /** Parses as the given type; a document with a parser error is parsed again as HTML. */
 export function parseXml(text: string, type: DOMParserSupportedType = "application/xml"): Document {
@@ -7,6 +10,17 @@ export function parseXml(text: string, type: DOMParserSupportedType = "applicati
   if (type !== "text/html" && doc.getElementsByTagName("parsererror").length > 0) {
     return parser.parseFromString(text, "text/html");
   }
+  return doc;
+}
+
+/**
+ * Parses a document that must be well-formed XML (a package or an XHTML content document): one that
+ * is not is refused with the file's name, never read half.
+ */
+export function parseWellFormed(text: string, type: DOMParserSupportedType, path: string): Document {
+  const doc = new DOMParser().parseFromString(text, type);
+  const error = doc.getElementsByTagName("parsererror")[0];
+  if (error) throw new DocumentError(invalidDocument, `${path} is not well-formed XML: ${(error.textContent ?? "").trim().slice(0, 200)}`);
   return doc;
 }
 
