@@ -152,7 +152,9 @@ function parseDeclarations(block: string): Declaration[] {
   for (const part of splitTopLevel(block, ";")) {
     const colon = part.indexOf(":");
     if (colon < 0) continue;
-    const name = part.slice(0, colon).trim().toLowerCase();
+    const written = part.slice(0, colon).trim();
+    // Custom properties keep their case; every other name is case-blind.
+    const name = written.startsWith("--") ? written : written.toLowerCase();
     const value = part.slice(colon + 1).trim();
     if (name !== "" && value !== "") declarations.push({ name, value });
   }
@@ -267,6 +269,11 @@ function scopeRules(css: string, scope: string, families: ReadonlyMap<string, st
   for (const rule of parseRules(css)) {
     if (rule.block === undefined) continue; // @import was inlined before; @charset and @namespace end here
     const at = /^@([\w-]+)/.exec(rule.prelude)?.[1].toLowerCase();
+    if (at === "layer" && rule.prelude.trim().toLowerCase() !== "@layer") {
+      // A named layer would rank the book's rules below the interface's: its rules stand unlayered.
+      if (depth < 8) out.push(scopeRules(rule.block, scope, families, depth + 1));
+      continue;
+    }
     if (at === "media" || at === "supports") {
       if (depth < 8) out.push(`${rule.prelude} { ${scopeRules(rule.block, scope, families, depth + 1)} }`);
       continue;
