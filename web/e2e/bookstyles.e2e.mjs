@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { test } from "./lib/harness.mjs";
 import { choose, readLibrary, waitForToast } from "./lib/importing.mjs";
+import { readPng } from "./lib/png.mjs";
 import { malformedEpubs, pictureBookEpub, styledChapters, styledEpub } from "./lib/styledEpubs.mjs";
 
 async function startInUyghur(t) {
@@ -47,7 +48,7 @@ test("a book's own style sheet reaches its pages: prefixed properties, fonts, SV
       combined: [style(".combined").textCombineUpright, style(".combined-old").textCombineUpright],
       imported: style(".imported").color,
       escape: [getComputedStyle(escape).position, getComputedStyle(escape).backgroundImage],
-      interface: getComputedStyle(document.querySelector(".reader-heading h1") ?? document.body).textEmphasisStyle,
+      interface: [getComputedStyle(document.querySelector(".reader-toolbar")).outlineColor === "rgb(255, 0, 0)", getComputedStyle(document.querySelector("#root")).outlineColor === "rgb(255, 0, 0)"],
     };
   });
   assert.deepEqual(aliases, {
@@ -65,7 +66,7 @@ test("a book's own style sheet reaches its pages: prefixed properties, fonts, SV
     combined: ["all", "all"],
     imported: "rgb(0, 0, 255)",
     escape: ["static", "none"],
-    interface: "none",
+    interface: [false, false],
   });
 
   // The book's fonts draw "iiii" as wide as "MMMM" (they are monospaced); the reader's does not, and
@@ -83,8 +84,16 @@ test("a book's own style sheet reaches its pages: prefixed properties, fonts, SV
   assert.deepEqual(widths, [true, true, false]);
   assert.deepEqual(await t.page.evaluate(() => [...document.fonts].filter((f) => f.family.startsWith("varek-book")).map((f) => f.status)), ["loaded", "loaded"]);
 
-  const paint = await (await showPage(t, pageOf("svg"))).evaluate((page) => [getComputedStyle(page.querySelector(".patterned")).fill, getComputedStyle(page.querySelector(".painted")).fill]);
-  assert.deepEqual(paint, ['url("#stripes")', "rgb(0, 128, 0)"]);
+  const paint = await (await showPage(t, pageOf("svg"))).evaluate((page) => [
+    getComputedStyle(page.querySelector(".patterned")).fill,
+    page.querySelectorAll("pattern#stripes rect").length,
+    getComputedStyle(page.querySelector(".painted")).fill,
+  ]);
+  assert.deepEqual(paint, ['url("#stripes")', 2, "rgb(0, 128, 0)"]);
+  // The pattern draws both of its colours where the sheet asks for it.
+  const drawn = readPng(await (await t.page.$(".text-page .patterned")).screenshot());
+  const colours = new Set(Array.from({ length: 10 }, (_, x) => drawn.pixel(x * 4 + 1, 20).join(",")));
+  assert.ok(colours.has("255,0,0") && colours.has("0,0,255"), [...colours].join(" "));
 
   const contents = await (await showPage(t, pageOf("contents"))).evaluate((page) => [page.querySelector("h1").getClientRects().length, page.querySelector("nav").getClientRects().length]);
   assert.deepEqual(contents, [1, 0]);

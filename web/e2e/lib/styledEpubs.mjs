@@ -45,6 +45,7 @@ body { font-family: "Book Mono", monospace; -epub-hyphens: none; }
 svg .patterned { fill: url(#stripes); }
 svg circle.painted { fill: #008000; }
 nav[epub|type~="toc"] { display: none; }
+.reader-toolbar, body > * { outline: 9px solid rgb(255, 0, 0); }
 .escape { position: fixed; top: 0; left: 0; background: url("https://tracker.example/p.png"); }
 `;
 const moreCss = `.imported { color: rgb(0, 0, 255); }`;

@@ -93,6 +93,15 @@ describe("documents that are not well-formed", () => {
   });
 });
 
+describe("HTML's named characters in an XHTML chapter", () => {
+  it("are read as the characters they name; a name HTML does not know is still refused", async () => {
+    const known = await buildEpub({ chapters: [{ id: "a", href: "a.xhtml", body: "<p>a&nbsp;b&mdash;c &amp; d</p>" }] });
+    expect((await readEpub(known)).chapters[0].html).toBe("<p>a&nbsp;b\u2014c &amp; d</p>");
+    const unknown = await buildEpub({ chapters: [{ id: "a", href: "a.xhtml", body: "<p>a&nbsp;b &unknownname; c</p>" }] });
+    await expect(readEpub(unknown)).rejects.toMatchObject({ message: "INVALID_DOCUMENT", detail: expect.stringContaining("OEBPS/a.xhtml") });
+  });
+});
+
 describe("chapters and pictures the reader cannot show as they are", () => {
   const epubOf = (manifest: string, spine: string, files: Record<string, string | Uint8Array>, metadata = "") =>
     zipOf({ "META-INF/container.xml": containerXml(), "OEBPS/content.opf": packageXml({ manifest, spine, metadata }), ...files });

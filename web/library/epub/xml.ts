@@ -18,10 +18,32 @@ export function parseXml(text: string, type: DOMParserSupportedType = "applicati
  * is not is refused with the file's name, never read half.
  */
 export function parseWellFormed(text: string, type: DOMParserSupportedType, path: string): Document {
-  const doc = new DOMParser().parseFromString(text, type);
+  const parser = new DOMParser();
+  let doc = parser.parseFromString(text, type);
+  // HTML's named characters (&nbsp;) are common in books that never declared them: they are what
+  // their makers meant, so they are read as the characters they name before the text is refused.
+  if (hasParserError(doc) && namedCharacter.test(text)) doc = parser.parseFromString(withNumericCharacters(text), type);
   const error = doc.getElementsByTagName("parsererror")[0];
   if (error) throw new DocumentError(invalidDocument, `${path} is not well-formed XML: ${(error.textContent ?? "").trim().slice(0, 200)}`);
   return doc;
+}
+
+const hasParserError = (doc: Document) => doc.getElementsByTagName("parsererror").length > 0;
+const namedCharacter = /&(?!(?:amp|lt|gt|quot|apos);)[a-zA-Z][a-zA-Z0-9]{1,31};/;
+
+function withNumericCharacters(text: string): string {
+  const decoder = document.createElement("textarea");
+  const known = new Map<string, string>();
+  return text.replace(new RegExp(namedCharacter.source, "g"), (entity) => {
+    let replacement = known.get(entity);
+    if (replacement === undefined) {
+      decoder.innerHTML = entity;
+      const decoded = decoder.value;
+      replacement = decoded === entity ? entity : Array.from(decoded, (c) => `&#${c.codePointAt(0)};`).join("");
+      known.set(entity, replacement);
+    }
+    return replacement;
+  });
 }
 
 function bareName(element: Element): string {
