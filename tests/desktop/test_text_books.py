@@ -101,13 +101,17 @@ class BookHostTestCase(fixtures.WebHostTestCase):
             f.write(data)
         self.session.choose_file("input[type=file][multiple]", path)
 
+    def watch_policy_violations(self):
+        """Collects in window.__violations the directive of whatever the page policy blocks from now on."""
+        self.session.run("""window.__violations = [];
+          document.addEventListener("securitypolicyviolation", (e) => window.__violations.push(e.effectiveDirective));
+          arguments[0](true);""")
+
 
 class EpubSearchInTheHost(BookHostTestCase):
     def test_an_epub_opens_as_pages_and_a_typed_word_is_found_and_marked(self):
         self.start_in_english()
-        self.session.run("""window.__violations = [];
-          document.addEventListener("securitypolicyviolation", (e) => window.__violations.push(e.effectiveDirective));
-          arguments[0](true);""")
+        self.watch_policy_violations()
         self.choose_book("Quiet Harbour.epub", epub_bytes())
         self.session.wait_for("document.querySelectorAll('.text-page').length === 2", timeout=30)
         self.assertEqual(self.session.run("arguments[0](document.querySelector('.reader-heading h1').textContent)"), "Quiet Harbour")
@@ -211,9 +215,7 @@ STYLED = """
 class StyledBooksInTheHost(BookHostTestCase):
     def test_a_book_style_sheet_and_fonts_reach_its_pages_only(self):
         self.start_in_english()
-        self.session.run("""window.__violations = [];
-          document.addEventListener("securitypolicyviolation", (e) => window.__violations.push(e.effectiveDirective));
-          arguments[0](true);""")
+        self.watch_policy_violations()
         self.choose_book("Styled.epub", styled_epub_bytes())
         self.session.wait_for("document.querySelector('.text-page[data-page=\"1\"] .vertical') !== null", timeout=30)
         styled = self.session.run(STYLED)
