@@ -10,13 +10,15 @@ import { textToHtml } from "./textToHtml";
 const markdown = new Marked({ gfm: true });
 
 // The converter keeps no paragraph's direction: the declared ones are read from the file and put back.
-async function docxToHtml(bytes: Uint8Array): Promise<Node> {
+async function docxToHtml(bytes: Uint8Array): Promise<string | Node> {
   // The converter is large and only Word files need it: load it on first use as its own module.
   const mammoth = await import("mammoth");
   const copy = bytes.slice().buffer;
   // The browser build reads `arrayBuffer`, the Node build `buffer`; both accept the same bytes.
   const input = { arrayBuffer: copy, buffer: copy } as unknown as Parameters<typeof mammoth.convertToHtml>[0];
-  const [result, directions] = await Promise.all([mammoth.convertToHtml(input), readDocxDirections(bytes)]);
+  const directions = await readDocxDirections(bytes);
+  const result = await mammoth.convertToHtml(input);
+  if (directions.paragraphs.length === 0 && directions.tables.length === 0) return result.value;
   const body = new DOMParser().parseFromString(result.value, "text/html").body;
   applyDocxDirections(body, directions);
   return body;

@@ -19,7 +19,10 @@ export interface DocxDirections {
   tables: (Direction | undefined)[];
 }
 
-const textKey = (text: string) => text.replace(/[^\p{L}\p{N}]/gu, "");
+// The letters and digits of a text's start: enough to tell neighbouring paragraphs apart, and cheap
+// on long ones.
+const keyLength = 48;
+const textKey = (text: string) => text.slice(0, keyLength * 4).replace(/[^\p{L}\p{N}]/gu, "").slice(0, keyLength);
 
 function child(parent: Element | null | undefined, name: string): Element | undefined {
   if (!parent) return undefined;
@@ -65,12 +68,21 @@ function styleDirections(styles: Document | undefined): { byStyle(id: string | n
 // A paragraph's own text: its runs, not those of a text box nested inside it.
 function paragraphText(paragraph: Element): string {
   let text = "";
-  for (const t of Array.from(paragraph.getElementsByTagNameNS(wordNs, "t"))) {
-    let owner = t.parentElement;
+  const runs = paragraph.getElementsByTagNameNS(wordNs, "t");
+  for (let i = 0; i < runs.length && text.length < keyLength * 4; i++) {
+    let owner = runs[i].parentElement;
     while (owner && !(owner.namespaceURI === wordNs && owner.localName === "p")) owner = owner.parentElement;
-    if (owner === paragraph) text += t.textContent ?? "";
+    if (owner === paragraph) text += runs[i].textContent ?? "";
   }
   return text;
+}
+
+// Whether the UTF-8 text holds "bidi" (in w:bidi and w:bidiVisual), without decoding it.
+function mentionsBidi(bytes: Uint8Array): boolean {
+  for (let i = bytes.indexOf(0x62); i >= 0 && i + 3 < bytes.length; i = bytes.indexOf(0x62, i + 1)) {
+    if (bytes[i + 1] === 0x69 && bytes[i + 2] === 0x64 && bytes[i + 3] === 0x69) return true;
+  }
+  return false;
 }
 
 const parse = (text: string | undefined) => (text === undefined ? undefined : new DOMParser().parseFromString(text, "application/xml"));
@@ -78,11 +90,14 @@ const parse = (text: string | undefined) => (text === undefined ? undefined : ne
 /** Reads the declared directions of the document's body; none when the file has no body part. */
 export async function readDocxDirections(bytes: Uint8Array): Promise<DocxDirections> {
   const zip = await JSZip.loadAsync(bytes);
-  const document = parse(await zip.file("word/document.xml")?.async("string"));
-  const styles = styleDirections(parse(await zip.file("word/styles.xml")?.async("string")));
   const paragraphs: WordParagraph[] = [];
   const tables: (Direction | undefined)[] = [];
-  if (!document) return { paragraphs, tables };
+  const documentBytes = await zip.file("word/document.xml")?.async("uint8array");
+  const stylesBytes = await zip.file("word/styles.xml")?.async("uint8array");
+  // Most documents declare no direction anywhere: they need no further reading.
+  if (!documentBytes || !(mentionsBidi(documentBytes) || (stylesBytes && mentionsBidi(stylesBytes)))) return { paragraphs, tables };
+  const document = parse(new TextDecoder().decode(documentBytes))!;
+  const styles = styleDirections(parse(stylesBytes && new TextDecoder().decode(stylesBytes)));
   for (const paragraph of Array.from(document.getElementsByTagNameNS(wordNs, "p"))) {
     const properties = child(paragraph, "pPr");
     const dir =
@@ -112,6 +127,7 @@ const lookAhead = 40;
  */
 export function applyDocxDirections(root: ParentNode, directions: DocxDirections): void {
   const { paragraphs, tables } = directions;
+  if (paragraphs.length === 0 && tables.length === 0) return;
   let next = 0;
   for (const block of Array.from(root.querySelectorAll("p, h1, h2, h3, h4, h5, h6, li"))) {
     if (block.closest("li[id^='footnote-'], li[id^='endnote-'], li[id^='comment-']")) continue;
