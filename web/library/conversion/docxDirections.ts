@@ -2,10 +2,10 @@
 // directly or by its style) and each table's (w:bidiVisual), put back on the converted blocks.
 
 import JSZip from "jszip";
+import { scanWordBody, type Direction } from "./wordBodyScan";
 
 const wordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-type Direction = "rtl" | "ltr";
 
 interface WordParagraph {
   /** Its letters and digits only: what the converted block must hold to be this paragraph. */
@@ -65,18 +65,6 @@ function styleDirections(styles: Document | undefined): { byStyle(id: string | n
   return { byStyle, fallback };
 }
 
-// A paragraph's own text: its runs, not those of a text box nested inside it.
-function paragraphText(paragraph: Element): string {
-  let text = "";
-  const runs = paragraph.getElementsByTagNameNS(wordNs, "t");
-  for (let i = 0; i < runs.length && text.length < keyLength * 4; i++) {
-    let owner = runs[i].parentElement;
-    while (owner && !(owner.namespaceURI === wordNs && owner.localName === "p")) owner = owner.parentElement;
-    if (owner === paragraph) text += runs[i].textContent ?? "";
-  }
-  return text;
-}
-
 // Whether the UTF-8 text holds "bidi" (in w:bidi and w:bidiVisual), without decoding it.
 function mentionsBidi(bytes: Uint8Array): boolean {
   for (let i = bytes.indexOf(0x62); i >= 0 && i + 3 < bytes.length; i = bytes.indexOf(0x62, i + 1)) {
@@ -96,17 +84,13 @@ export async function readDocxDirections(bytes: Uint8Array): Promise<DocxDirecti
   const stylesBytes = await zip.file("word/styles.xml")?.async("uint8array");
   // Most documents declare no direction anywhere: they need no further reading.
   if (!documentBytes || !(mentionsBidi(documentBytes) || (stylesBytes && mentionsBidi(stylesBytes)))) return { paragraphs, tables };
-  const document = parse(new TextDecoder().decode(documentBytes))!;
   const styles = styleDirections(parse(stylesBytes && new TextDecoder().decode(stylesBytes)));
-  for (const paragraph of Array.from(document.getElementsByTagNameNS(wordNs, "p"))) {
-    const properties = child(paragraph, "pPr");
-    const dir =
-      onOff(child(properties, "bidi")) ?? styles.byStyle(child(properties, "pStyle")?.getAttributeNS(wordNs, "val") ?? null) ?? styles.fallback;
-    paragraphs.push(dir ? { key: textKey(paragraphText(paragraph)), dir } : { key: textKey(paragraphText(paragraph)) });
+  const body = scanWordBody(new TextDecoder().decode(documentBytes), keyLength * 4);
+  for (const paragraph of body.paragraphs) {
+    const dir = paragraph.bidi ?? styles.byStyle(paragraph.style ?? null) ?? styles.fallback;
+    paragraphs.push(dir ? { key: textKey(paragraph.text), dir } : { key: textKey(paragraph.text) });
   }
-  for (const table of Array.from(document.getElementsByTagNameNS(wordNs, "tbl"))) {
-    tables.push(onOff(child(child(table, "tblPr"), "bidiVisual")));
-  }
+  tables.push(...body.tables);
   return { paragraphs, tables };
 }
 
@@ -129,8 +113,10 @@ export function applyDocxDirections(root: ParentNode, directions: DocxDirections
   const { paragraphs, tables } = directions;
   if (paragraphs.length === 0 && tables.length === 0) return;
   let next = 0;
+  // Notes and comments come after the body; they are no paragraphs of it.
+  const notes = root.querySelector("li[id^='footnote-'], li[id^='endnote-'], li[id^='comment-']") !== null;
   for (const block of Array.from(root.querySelectorAll("p, h1, h2, h3, h4, h5, h6, li"))) {
-    if (block.closest("li[id^='footnote-'], li[id^='endnote-'], li[id^='comment-']")) continue;
+    if (notes && block.closest("li[id^='footnote-'], li[id^='endnote-'], li[id^='comment-']")) continue;
     const key = textKey(ownText(block));
     const end = Math.min(paragraphs.length, next + lookAhead);
     for (let i = next; i < end; i++) {
