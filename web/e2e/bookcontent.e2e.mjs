@@ -134,6 +134,14 @@ test("a Uyghur Word document made by LibreOffice draws its right-to-left paragra
     return { positionRightOfWord: position.left >= word.right, linuxLeftOfBefore: linux.right <= before.left, alignedRight: paragraph.getBoundingClientRect().right - position.right < 12 };
   });
   assert.deepEqual(order, { positionRightOfWord: true, linuxLeftOfBefore: true, alignedRight: true });
-  const table = await page.$eval("table", (e) => getComputedStyle(e).direction);
-  assert.equal(table, "rtl");
+  // The right-to-left list and table stand at the right, as Word draws them.
+  const sides = await page.evaluate((sheet) => {
+    const inner = sheet.getBoundingClientRect().right - parseFloat(getComputedStyle(sheet).paddingRight);
+    const item = sheet.querySelector("li");
+    const range = document.createRange();
+    range.selectNodeContents(item);
+    const table = sheet.querySelector("table");
+    return { table: getComputedStyle(table).direction, tableAtRight: Math.abs(inner - table.getBoundingClientRect().right) < 2, itemAtRight: item.getBoundingClientRect().right - range.getBoundingClientRect().right < 2 };
+  });
+  assert.deepEqual(sides, { table: "rtl", tableAtRight: true, itemAtRight: true });
 });

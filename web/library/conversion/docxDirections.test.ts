@@ -20,7 +20,7 @@ const styles =
 async function blockDirections(docx: Uint8Array): Promise<string[]> {
   const html = await documentToHtml("docx", docx);
   const body = new DOMParser().parseFromString(html, "text/html").body;
-  return Array.from(body.querySelectorAll("p, h1, li, table")).map((block) => `${block.localName}:${block.getAttribute("dir") ?? "-"}`);
+  return Array.from(body.querySelectorAll("p, h1, ul, li, table")).map((block) => `${block.localName}:${block.getAttribute("dir") ?? "-"}`);
 }
 
 describe("declared directions of Word documents", () => {
@@ -50,6 +50,6 @@ describe("declared directions of Word documents", () => {
   it("keeps every paragraph of a LibreOffice document as it declares it", async () => {
     const docx = new Uint8Array(readFileSync(join(__dirname, "..", "..", "e2e", "fixtures", "uyghur-directions.docx")));
     // Heading, four paragraphs, two list items, the English paragraph, the table and its two cells.
-    expect(await blockDirections(docx)).toEqual(["h1:rtl", "p:rtl", "p:rtl", "p:rtl", "p:rtl", "li:rtl", "li:rtl", "p:ltr", "table:rtl", "p:rtl", "p:rtl"]);
+    expect(await blockDirections(docx)).toEqual(["h1:rtl", "p:rtl", "p:rtl", "p:rtl", "p:rtl", "ul:rtl", "li:rtl", "li:rtl", "p:ltr", "table:rtl", "p:rtl", "p:rtl"]);
   });
 });

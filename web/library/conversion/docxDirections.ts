@@ -127,6 +127,12 @@ export function applyDocxDirections(root: ParentNode, directions: DocxDirections
       break;
     }
   }
+  // A list whose items all read one way stands that way too: its markers and indent on their side.
+  for (const list of Array.from(root.querySelectorAll("ul, ol"))) {
+    const dirs = new Set(Array.from(list.children, (item) => (item.localName === "li" ? item.getAttribute("dir") : "")));
+    const [dir] = dirs;
+    if (dirs.size === 1 && dir) list.setAttribute("dir", dir);
+  }
   const converted = Array.from(root.querySelectorAll("table"));
   if (converted.length !== tables.length) return;
   converted.forEach((table, i) => {
