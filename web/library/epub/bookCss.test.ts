@@ -19,7 +19,7 @@ describe("scoping a book's style sheet", () => {
     ["other namespace prefixes go", "svg|rect { fill: red }", ".b rect { fill: red }"],
     ["aliases become the standard property and WebKit's", "p { -epub-word-break: break-all }", ".b p { -webkit-word-break: break-all; word-break: break-all }"],
     ["alias values the standard spells differently", "span { -epub-text-combine: horizontal }", ".b span { -webkit-text-combine-upright: all; text-combine-upright: all }"],
-    ["a vertical box is kept to the page", "div { -epub-writing-mode: vertical-rl }", ".b div { -webkit-writing-mode: vertical-rl; writing-mode: vertical-rl; max-inline-size: 70vh; max-block-size: 100%; overflow: auto }"],
+    ["a vertical box is kept to the page", "div { -epub-writing-mode: vertical-rl }", ".b div { -webkit-writing-mode: vertical-rl; writing-mode: vertical-rl; inline-size: 70vh; max-block-size: 100%; overflow: auto }"],
     ["the book's own font under its new name", `p { font-family: 'Book Serif', serif }`, `.b p { font-family: "varek-book-font-0", serif }`],
     ["a font the book does not bring is the reader's", "p { font-family: Georgia, serif; color: red }", ".b p { color: red }"],
     ["the body's font is the reader's, even the book's own", `body { font-family: "Book Serif"; font: 12px serif; color: red }`, ".b { color: red }"],

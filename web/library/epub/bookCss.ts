@@ -209,10 +209,11 @@ function aliasDeclarations({ name, value }: Declaration): Declaration[] {
 
 const verticalMode = /^(vertical|tb|sideways)/i;
 
-// A vertical box inside a page that grows downwards: its lines run the window's height at most and
-// the box, as wide as the page at most, scrolls sideways when its columns need more room.
+// A vertical box inside a page that grows downwards: its lines run 70% of the window's height
+// (an intrinsic height is not reliable with upright and combined letters) and the box, as wide as
+// the page at most, scrolls sideways when its columns need more room.
 const verticalBox: Declaration[] = [
-  { name: "max-inline-size", value: "70vh" },
+  { name: "inline-size", value: "70vh" },
   { name: "max-block-size", value: "100%" },
   { name: "overflow", value: "auto" },
 ];
