@@ -1,5 +1,5 @@
 // Reads an EPUB straight from its ZIP container: metadata, manifest, spine chapters with their
-// pictures inlined as data URLs, navigation and cover.
+// pictures inlined as data URLs and their style sheets, navigation and cover.
 
 import { DocumentError, invalidDocument, invalidEpub } from "../conversion/documentErrors";
 import { EpubArchive } from "./epubArchive";
