@@ -36,6 +36,8 @@ test("a book's own style sheet reaches its pages: prefixed properties, fonts, SV
       hyphens: style("#hyphens").hyphens,
       bodyHyphens: style("#line-break").hyphens,
       lineBreak: style("#line-break").lineBreak,
+      // The reader's line spacing and alignment hold where the book sets its own.
+      readingSettings: [style("#line-break").lineHeight === getComputedStyle(page).lineHeight, style("#line-break").textAlign],
       alignLast: style("#align-last").textAlignLast,
       emphasis: [style("#emphasis").textEmphasisStyle, style("#emphasis").textEmphasisColor],
       // Full-width letters: a transform where the engine has it, else the font's full-width forms.
@@ -55,6 +57,7 @@ test("a book's own style sheet reaches its pages: prefixed properties, fonts, SV
     hyphens: "auto",
     bodyHyphens: "none",
     lineBreak: "strict",
+    readingSettings: [true, "start"],
     alignLast: "right",
     emphasis: ["sesame", "rgb(255, 0, 0)"],
     transform: true,

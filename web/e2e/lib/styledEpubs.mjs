@@ -30,7 +30,7 @@ const bookCss = `
 @font-face { font-family: 'Hidden Mono'; src: url(../fonts/hidden.ttf); }
 body { font-family: "Book Mono", monospace; -epub-hyphens: none; }
 #hyphens { -epub-hyphens: auto; }
-#line-break { -epub-line-break: strict; }
+#line-break { -epub-line-break: strict; line-height: 1.1; text-align: justify; }
 #align-last { text-align: justify; -epub-text-align-last: right; }
 #emphasis { -epub-text-emphasis-style: filled sesame; -epub-text-emphasis-color: rgb(255, 0, 0); }
 #transform { -epub-text-transform: fullwidth; }

@@ -23,6 +23,7 @@ describe("scoping a book's style sheet", () => {
     ["the book's own font under its new name", `p { font-family: 'Book Serif', serif }`, `.b p { font-family: "varek-book-font-0", serif }`],
     ["a font the book does not bring is the reader's", "p { font-family: Georgia, serif; color: red }", ".b p { color: red }"],
     ["the body's font is the reader's, even the book's own", `body { font-family: "Book Serif"; font: 12px serif; color: red }`, ".b { color: red }"],
+    ["line spacing and justification are the reader's, placement the book's", "p { line-height: 1.2; text-align: justify } h1 { text-align: center }", ".b h1 { text-align: center }"],
     ["a picture reference inside the page stays", "rect { fill: url(#stripes) }", ".b rect { fill: url(#stripes) }"],
     ["a picture made into a data URL stays", `p { background: url("data:image/png;base64,AAAA") }`, `.b p { background: url("data:image/png;base64,AAAA") }`],
     ["braces in strings and comments end nothing", `p::after { content: "}" } /* } a { color: red } */ i { color: red }`, `.b p::after { content: "}" }\n.b i { color: red }`],

@@ -231,6 +231,9 @@ function safeDeclarations(block: string, families: ReadonlyMap<string, string>, 
       value = own + (/!important\s*$/i.test(declaration.value) ? " !important" : "");
     }
     if (name === "font") continue;
+    // Line spacing and justification are the reader's settings; a book's centred or right-aligned
+    // text keeps its place.
+    if (name === "line-height" || (name === "text-align" && /^\s*(justify|start)\b/i.test(value))) continue;
     // Fixed or sticky boxes would stand over the interface; in the page they flow like the rest.
     if (name === "position" && /fixed|sticky/i.test(value)) continue;
     out.push(`${name}: ${value}`);
