@@ -74,8 +74,7 @@ function makePurifier(): Purifier {
   return instance;
 }
 
-/** Cleans HTML text, or a parsed body (a copy of it is cleaned). */
-export function sanitizeHtml(html: string | Node): string {
+export function sanitizeHtml(html: string): string {
   purifier ??= makePurifier();
   return purifier.sanitize(html, sanitizeSettings);
 }
@@ -84,7 +83,7 @@ export function sanitizeHtml(html: string | Node): string {
  * The same cleaning, answered as nodes of an inert document instead of text, so that pagination
  * need not parse the whole book a second time.
  */
-export function sanitizeToNodes(html: string | Node): DocumentFragment {
+export function sanitizeToNodes(html: string): DocumentFragment {
   purifier ??= makePurifier();
   return purifier.sanitize(html, { ...sanitizeSettings, RETURN_DOM_FRAGMENT: true }) ?? new DocumentFragment();
 }
