@@ -28,6 +28,7 @@ describe("declared directions of Word documents", () => {
     ["a right-to-left paragraph that starts with a Latin word", paragraph("Linux يادروسى", "<w:bidi/>"), ["p:rtl"]],
     ["a paragraph declared left to right", paragraph("ئۇيغۇرچە", `<w:bidi w:val="0"/>`), ["p:ltr"]],
     ["a paragraph that declares nothing reads by its letters", paragraph("Plain"), ["p:-"]],
+    ["letters beyond the basic plane tell paragraphs apart", paragraph("𐒀𐒁 ئۇيغۇر", "<w:bidi/>") + paragraph("𐒀𐒁 ikki"), ["p:rtl", "p:-"]],
     ["right-to-left runs alone declare no paragraph direction", `<w:p>${run("قىممەت", true)}</w:p>`, ["p:-"]],
     ["a direction from the paragraph's style and its base style", paragraph("A", `<w:pStyle w:val="Matn"/>`) + paragraph("B", `<w:pStyle w:val="Qoshumche"/>`) + paragraph("C"), ["p:rtl", "p:rtl", "p:-"], styles],
     ["the paragraph's own setting wins over its style's", paragraph("A", `<w:pStyle w:val="Matn"/><w:bidi w:val="false"/>`), ["p:ltr"], styles],

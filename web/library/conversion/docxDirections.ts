@@ -22,7 +22,29 @@ export interface DocxDirections {
 // The letters and digits of a text's start: enough to tell neighbouring paragraphs apart, and cheap
 // on long ones.
 const keyLength = 48;
-const textKey = (text: string) => text.slice(0, keyLength * 4).replace(/[^\p{L}\p{N}]/gu, "").slice(0, keyLength);
+const letterOrDigit = /[\p{L}\p{N}]/u;
+// Whether each character below U+10000 is a letter or digit, learnt on first sight: a Unicode
+// class test per character is most of the cost of matching a long document.
+const known = new Uint8Array(0x10000);
+function isKeyCharacter(code: number, character: string): boolean {
+  if (code > 0xffff) return letterOrDigit.test(character);
+  if (known[code] === 0) known[code] = letterOrDigit.test(character) ? 1 : 2;
+  return known[code] === 1;
+}
+function textKey(text: string): string {
+  const end = Math.min(text.length, keyLength * 4);
+  let key = "";
+  for (let i = 0; i < end && key.length < keyLength; i++) {
+    const code = text.codePointAt(i)!;
+    const wide = code > 0xffff;
+    // A pair cut at the end of the window counts as its lone half, which is no letter.
+    if (wide && i + 1 >= end) break;
+    const character = wide ? text.slice(i, i + 2) : text[i];
+    if (wide) i++;
+    if (isKeyCharacter(code, character)) key += character;
+  }
+  return key.length > keyLength ? key.slice(0, keyLength) : key;
+}
 
 function child(parent: Element | null | undefined, name: string): Element | undefined {
   if (!parent) return undefined;
