@@ -26,24 +26,29 @@ const letterOrDigit = /[\p{L}\p{N}]/u;
 // Whether each character below U+10000 is a letter or digit, learnt on first sight: a Unicode
 // class test per character is most of the cost of matching a long document.
 const known = new Uint8Array(0x10000);
-function isKeyCharacter(code: number, character: string): boolean {
-  if (code > 0xffff) return letterOrDigit.test(character);
-  if (known[code] === 0) known[code] = letterOrDigit.test(character) ? 1 : 2;
+function isKeyCharacter(code: number, text: string, at: number): boolean {
+  if (code > 0xffff) return letterOrDigit.test(text.slice(at, at + 2));
+  if (known[code] === 0) known[code] = letterOrDigit.test(text[at]) ? 1 : 2;
   return known[code] === 1;
 }
+// Built from its code units in one piece: a string grown a character at a time is a chain of
+// pieces that each comparison has to join first.
 function textKey(text: string): string {
   const end = Math.min(text.length, keyLength * 4);
-  let key = "";
-  for (let i = 0; i < end && key.length < keyLength; i++) {
+  const units: number[] = [];
+  for (let i = 0; i < end && units.length < keyLength; i++) {
     const code = text.codePointAt(i)!;
     const wide = code > 0xffff;
     // A pair cut at the end of the window counts as its lone half, which is no letter.
     if (wide && i + 1 >= end) break;
-    const character = wide ? text.slice(i, i + 2) : text[i];
+    if (isKeyCharacter(code, text, i)) {
+      units.push(text.charCodeAt(i));
+      if (wide) units.push(text.charCodeAt(i + 1));
+    }
     if (wide) i++;
-    if (isKeyCharacter(code, character)) key += character;
   }
-  return key.length > keyLength ? key.slice(0, keyLength) : key;
+  units.length = Math.min(units.length, keyLength);
+  return String.fromCharCode(...units);
 }
 
 function child(parent: Element | null | undefined, name: string): Element | undefined {
