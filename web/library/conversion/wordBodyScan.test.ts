@@ -30,6 +30,16 @@ describe("scanWordBody", () => {
       { paragraphs: [{ text: "x" }, { text: "" }], tables: [] },
     ],
     [
+      "letters of any script, names that end at a line break or only start like a read one",
+      body(`<w:p><w:pPr\n><w:pStyleX w:val="No"/><w:bidi\nw:val="1"/></w:pPr><w:r><w:t>ئۇيغۇرچە</w:t><w:pict/><w:tab/></w:r></w:p>`),
+      { paragraphs: [{ text: "ئۇيغۇرچە", bidi: "rtl" }], tables: [] },
+    ],
+    [
+      "the namespace bound as the default one",
+      `<document xmlns="${ns}"><body><p><pPr><bidi/></pPr><r><t>d</t></r></p></body></document>`,
+      { paragraphs: [{ text: "d", bidi: "rtl" }], tables: [] },
+    ],
+    [
       "tables, nested ones too",
       body(`<w:tbl><w:tblPr><w:bidiVisual/></w:tblPr><w:tr><w:tc><w:tbl><w:tblPr/><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl>`),
       { paragraphs: [{ text: "" }], tables: ["rtl", undefined] },
