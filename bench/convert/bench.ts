@@ -1,6 +1,7 @@
 // Converts and paginates large generated books in the browser: a 5 MB text, a 5 MB Markdown file,
 // a 10 MB EPUB and a 2 MB Word file, each timed over a few runs after a warm-up.
 
+import JSZip from "jszip";
 import {
   decodeText,
   headingsOutline,
@@ -103,7 +104,9 @@ async function docxBook(size: number, rtl = false): Promise<Uint8Array> {
     parts.push(p);
     length += p.length;
   }
-  return buildDocx(parts.join(""));
+  // Word and LibreOffice deflate their parts: the converter and the direction reading both inflate them.
+  const stored = await JSZip.loadAsync(await buildDocx(parts.join("")));
+  return stored.generateAsync({ type: "uint8array", compression: "DEFLATE" });
 }
 
 async function measure(name: string, format: ConvertedFormat, bytes: Uint8Array, runs = 3): Promise<Measurement> {
