@@ -1,6 +1,7 @@
 // Converts and paginates large generated books in the browser: a 5 MB text, a 5 MB Markdown file,
 // a 10 MB EPUB and a 2 MB Word file, each timed over a few runs after a warm-up.
 
+import JSZip from "jszip";
 import {
   decodeText,
   headingsOutline,
@@ -90,15 +91,22 @@ async function epubBook(): Promise<Uint8Array> {
   });
 }
 
-async function docxBook(size: number): Promise<Uint8Array> {
+// A right-to-left book declares the direction of every paragraph, as Word and LibreOffice write it.
+const rightToLeft = (paragraphXml: string) =>
+  paragraphXml.includes("<w:pPr>") ? paragraphXml.replace("<w:pPr>", "<w:pPr><w:bidi/>") : paragraphXml.replace("<w:p>", "<w:p><w:pPr><w:bidi/></w:pPr>");
+
+async function docxBook(size: number, rtl = false): Promise<Uint8Array> {
   const parts: string[] = [];
   let length = 0;
   for (let i = 0; length < size; i++) {
-    const p = i % 40 === 0 ? wordParagraph(sentence(4), "Heading1") : wordParagraph(paragraph());
+    const plain = i % 40 === 0 ? wordParagraph(sentence(4), "Heading1") : wordParagraph(paragraph());
+    const p = rtl ? rightToLeft(plain) : plain;
     parts.push(p);
     length += p.length;
   }
-  return buildDocx(parts.join(""));
+  // Word and LibreOffice deflate their parts: the converter and the direction reading both inflate them.
+  const stored = await JSZip.loadAsync(await buildDocx(parts.join("")));
+  return stored.generateAsync({ type: "uint8array", compression: "DEFLATE" });
 }
 
 async function measure(name: string, format: ConvertedFormat, bytes: Uint8Array, runs = 3): Promise<Measurement> {
@@ -169,6 +177,7 @@ async function main(): Promise<Measurement[]> {
     await measure("markdown 5 MB", "md", markdownBook(5 * MB)),
     await measure("epub 10 MB", "epub", await epubPhases(await epubBook())),
     await measure("docx 2 MB", "docx", await docxBook(2 * MB)),
+    await measure("docx rtl 2 MB", "docx", await docxBook(2 * MB, true)),
   ];
 }
 

@@ -10,7 +10,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const baselinePath = join(here, "baseline.json");
 const baseline = JSON.parse(await readFile(baselinePath, "utf8"));
 
-await runBenchPage({ dir: here, logConsole: true }, async (results, browser) => {
+await runBenchPage({ dir: here, packages: ["jszip"], logConsole: true }, async (results, browser) => {
   let failed = false;
   console.log("book            size      pages  median  runs (ms)        target  baseline");
   for (const r of results) {

@@ -85,7 +85,7 @@ MARKS = """
 """
 
 
-class EpubSearchInTheHost(fixtures.WebHostTestCase):
+class BookHostTestCase(fixtures.WebHostTestCase):
     def start_in_english(self):
         self.session.wait_for("document.querySelector('.app .status-bar') !== null")
         self.invoke("store_put", {"collection": "settings", "id": "preferences",
@@ -101,11 +101,17 @@ class EpubSearchInTheHost(fixtures.WebHostTestCase):
             f.write(data)
         self.session.choose_file("input[type=file][multiple]", path)
 
-    def test_an_epub_opens_as_pages_and_a_typed_word_is_found_and_marked(self):
-        self.start_in_english()
+    def watch_policy_violations(self):
+        """Collects in window.__violations the directive of whatever the page policy blocks from now on."""
         self.session.run("""window.__violations = [];
           document.addEventListener("securitypolicyviolation", (e) => window.__violations.push(e.effectiveDirective));
           arguments[0](true);""")
+
+
+class EpubSearchInTheHost(BookHostTestCase):
+    def test_an_epub_opens_as_pages_and_a_typed_word_is_found_and_marked(self):
+        self.start_in_english()
+        self.watch_policy_violations()
         self.choose_book("Quiet Harbour.epub", epub_bytes())
         self.session.wait_for("document.querySelectorAll('.text-page').length === 2", timeout=30)
         self.assertEqual(self.session.run("arguments[0](document.querySelector('.reader-heading h1').textContent)"), "Quiet Harbour")
@@ -138,3 +144,94 @@ class EpubSearchInTheHost(fixtures.WebHostTestCase):
         self.session.screenshot(os.path.join(fixtures.artefact_dir(), "drawn-epub.png"))
         self.assertEqual(drawn, {"plate": True, "prescriptLeft": True, "scriptRaised": True, "tex": False,
                                  "heading": "rtl", "pageOneRight": True})
+
+
+def styled_epub_bytes():
+    """A book with a linked style sheet: EPUB-prefixed properties, a vertical box, an own font (also
+    obfuscated), an SVG filled from the sheet and a rule that tries to reach the interface."""
+    import hashlib
+    identifier = "urn:uuid:0b6c7a52-1f3e-4c1a-9d2e-6f5a4b3c2d1e"
+    font = open("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "rb").read()
+    key = hashlib.sha1(identifier.encode()).digest()
+    hidden = bytes(b ^ key[i % 20] if i < 1040 else b for i, b in enumerate(font))
+    css = ('@font-face { font-family: "Own"; src: url(../fonts/own.ttf); }'
+           '@font-face { font-family: "Hidden"; src: url(../fonts/hidden.ttf); }'
+           '#hyphens { -epub-hyphens: auto; } #words { -epub-word-break: break-all; }'
+           '#wide { -epub-text-transform: fullwidth; } .vertical { -epub-writing-mode: vertical-rl; }'
+           '.own { font-family: Own, serif; } .hidden { font-family: Hidden, serif; }'
+           'svg .painted { fill: url(#stripes); } .reader-toolbar, body { background: rgb(255, 0, 0); }')
+    body = ('<p id="hyphens" lang="en">Hyphenated</p><p id="words">Breakall</p><p id="wide">ab</p>'
+            '<div class="vertical"><p>縦書きです。</p></div>'
+            '<p class="own">iiiiiiiiii</p><p class="own">MMMMMMMMMM</p><p class="hidden">iiiiiiiiii</p><p class="hidden">MMMMMMMMMM</p>'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="60" height="30"><defs><pattern id="stripes" width="4" height="4" '
+            'patternUnits="userSpaceOnUse"><rect width="2" height="4" fill="red"/></pattern></defs>'
+            '<rect class="painted" width="60" height="30"/></svg>')
+    return zipped({
+        "META-INF/container.xml": '<?xml version="1.0"?><container version="1.0" '
+        'xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles>'
+        '<rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>',
+        "META-INF/encryption.xml": '<?xml version="1.0"?><encryption xmlns="urn:oasis:names:tc:opendocument:xmlns:container" '
+        'xmlns:enc="http://www.w3.org/2001/04/xmlenc#"><enc:EncryptedData><enc:EncryptionMethod '
+        'Algorithm="http://www.idpf.org/2008/embedding"/><enc:CipherData><enc:CipherReference URI="OEBPS/fonts/hidden.ttf"/>'
+        '</enc:CipherData></enc:EncryptedData></encryption>',
+        "OEBPS/content.opf": '<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0" unique-identifier="id">'
+        f'<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:identifier id="id">{identifier}</dc:identifier>'
+        '<dc:title>Styled</dc:title><dc:language>en</dc:language></metadata>'
+        '<manifest><item id="a" href="a.xhtml" media-type="application/xhtml+xml"/><item id="css" href="css/a.css" media-type="text/css"/>'
+        '<item id="own" href="fonts/own.ttf" media-type="font/ttf"/><item id="hidden" href="fonts/hidden.ttf" media-type="font/ttf"/></manifest>'
+        '<spine><itemref idref="a"/></spine></package>',
+        "OEBPS/a.xhtml": '<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml"><head><title>a</title>'
+        f'<link rel="stylesheet" href="css/a.css"/></head><body>{body}</body></html>',
+        "OEBPS/css/a.css": css,
+        "OEBPS/fonts/own.ttf": font,
+        "OEBPS/fonts/hidden.ttf": hidden,
+    })
+
+
+STYLED = """
+  const done = arguments[0];
+  document.fonts.ready.then(() => {
+    const page = document.querySelector('.text-page[data-page="1"]');
+    const style = (selector) => getComputedStyle(page.querySelector(selector));
+    const width = (element) => { const r = document.createRange(); r.selectNodeContents(element); return r.getBoundingClientRect().width; };
+    const same = (name) => { const [i, m] = page.querySelectorAll(name); return Math.abs(width(i) - width(m)) < 0.5; };
+    const vertical = page.querySelector(".vertical").getBoundingClientRect();
+    done({
+      hyphens: style("#hyphens").hyphens || style("#hyphens").webkitHyphens,
+      wordBreak: style("#words").wordBreak,
+      transform: style("#wide").textTransform,
+      writingMode: style(".vertical").writingMode,
+      verticalInPage: vertical.right <= page.getBoundingClientRect().right && vertical.left >= page.getBoundingClientRect().left,
+      ownFont: same(".own"),
+      hiddenFont: same(".hidden"),
+      fill: style(".painted").fill,
+      toolbar: getComputedStyle(document.querySelector(".reader-toolbar")).backgroundColor,
+      violations: window.__violations,
+    });
+  });
+"""
+
+
+class StyledBooksInTheHost(BookHostTestCase):
+    def test_a_book_style_sheet_and_fonts_reach_its_pages_only(self):
+        self.start_in_english()
+        self.watch_policy_violations()
+        self.choose_book("Styled.epub", styled_epub_bytes())
+        self.session.wait_for("document.querySelector('.text-page[data-page=\"1\"] .vertical') !== null", timeout=30)
+        styled = self.session.run(STYLED)
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "styled-epub.png"))
+        self.assertNotEqual(styled.pop("toolbar"), "rgb(255, 0, 0)")
+        self.assertEqual(styled, {"hyphens": "auto", "wordBreak": "break-all", "transform": "full-width", "writingMode": "vertical-rl",
+                                  "verticalInPage": True, "ownFont": True, "hiddenFont": True, "fill": 'url("#stripes")',
+                                  "violations": []})
+
+    def test_a_right_to_left_word_document_keeps_its_paragraph_directions(self):
+        self.start_in_english()
+        fixture = os.path.join(os.path.dirname(__file__), "..", "..", "web", "e2e", "fixtures", "uyghur-directions.docx")
+        with open(fixture, "rb") as f:
+            self.choose_book("Uyghur.docx", f.read())
+        self.session.wait_for("document.querySelector('.text-page[data-page=\"1\"] table') !== null", timeout=30)
+        directions = self.session.run("""arguments[0](Array.from(document.querySelectorAll('.text-page :is(h1, p, li)'),
+          (e) => getComputedStyle(e).direction))""")
+        self.session.screenshot(os.path.join(fixtures.artefact_dir(), "uyghur-docx.png"))
+        self.assertEqual(directions, ["rtl"] * 7 + ["ltr", "rtl", "rtl"])

@@ -1,7 +1,7 @@
 // The reader as the shell mounts it: the shell's reader props handed to the reader view, with the
 // flows the shell does not offer yet (snapshots) left silent.
 import type { ReaderViewProps as ShellReaderProps } from "../core/shell/slots";
-import type { OutlineEntry } from "../library/conversion/documentTypes";
+import type { BookStyles, OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
 import { ReaderView, type ReaderViewProps } from "../reader/ReaderView";
 
@@ -15,6 +15,7 @@ export function ShellReaderView(props: ShellReaderProps & ShellExtras) {
       {...props}
       pdf={(props.pdf as PdfDocument | undefined) ?? null}
       outline={props.outline as OutlineEntry[]}
+      bookStyles={props.bookStyles as BookStyles | undefined}
       onCapture={props.onCapture ?? ignore}
       onSelect={props.onSelect ?? ignore}
     />

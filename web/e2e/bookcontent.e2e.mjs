@@ -3,6 +3,7 @@
 // title, a Latin paragraph in a Uyghur book, declared directions of the title and author, and two
 // pages side by side in the book's own order.
 import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
 import { test } from "./lib/harness.mjs";
 import { choose, readLibrary, startInEnglish } from "./lib/importing.mjs";
 import { declaredRtlEpub, englishNovelEpub, uyghurContentEpub } from "./lib/contentEpubs.mjs";
@@ -108,4 +109,39 @@ test("a declared right-to-left title shows so in the heading, the card and the d
 
   const [one, two] = await doublePageLefts(t, [1, 2]);
   assert.ok(one > two, `declared right to left, page 1 (at ${one}) stands right of page 2 (at ${two}) though the text is English`);
+});
+
+test("a Uyghur Word document made by LibreOffice draws its right-to-left paragraphs so, even those that start with a Latin word", async (t) => {
+  const fixture = await readFile(new URL("./fixtures/uyghur-directions.docx", import.meta.url));
+  await importBook(t, "Uyghur.docx", fixture, 1);
+  const page = await showPage(t, 1);
+  const blocks = await page.$$eval("h1, p, li", (elements) => elements.map((e) => [e.textContent.slice(0, 12), getComputedStyle(e).direction]));
+  const english = blocks.findIndex(([text]) => text.startsWith("An English"));
+  assert.deepEqual(blocks.map((_block, i) => (i === english ? "ltr" : "rtl")), blocks.map(([, dir]) => dir), JSON.stringify(blocks));
+  // In the first paragraph the quoted Latin word stands at the right, before the Uyghur words, and
+  // the version in brackets sits left of the word before it.
+  const order = await page.evaluate(() => {
+    const paragraph = document.querySelector(".text-page p");
+    const text = paragraph.firstChild;
+    const box = (word) => {
+      const range = document.createRange();
+      const at = text.data.indexOf(word);
+      range.setStart(text, at);
+      range.setEnd(text, at + word.length);
+      return range.getBoundingClientRect();
+    };
+    const [position, word, linux, before] = [box("position"), box("خاسلىقىنىڭ"), box("Linux"), box("قىممىتى")];
+    return { positionRightOfWord: position.left >= word.right, linuxLeftOfBefore: linux.right <= before.left, alignedRight: paragraph.getBoundingClientRect().right - position.right < 12 };
+  });
+  assert.deepEqual(order, { positionRightOfWord: true, linuxLeftOfBefore: true, alignedRight: true });
+  // The right-to-left list and table stand at the right, as Word draws them.
+  const sides = await page.evaluate((sheet) => {
+    const inner = sheet.getBoundingClientRect().right - parseFloat(getComputedStyle(sheet).paddingRight);
+    const item = sheet.querySelector("li");
+    const range = document.createRange();
+    range.selectNodeContents(item);
+    const table = sheet.querySelector("table");
+    return { table: getComputedStyle(table).direction, tableAtRight: Math.abs(inner - table.getBoundingClientRect().right) < 2, itemAtRight: item.getBoundingClientRect().right - range.getBoundingClientRect().right < 2 };
+  });
+  assert.deepEqual(sides, { table: "rtl", tableAtRight: true, itemAtRight: true });
 });

@@ -35,6 +35,8 @@ import { SearchBar } from "./search/SearchBar";
 import { useDocumentSearch } from "./search/useDocumentSearch";
 import { ReadingSettingsPanel } from "./text/ReadingSettingsPanel";
 import { TextPageView } from "./text/TextPageView";
+import { useBookStyles } from "./text/useBookStyles";
+import type { BookStyles } from "../library/conversion/documentTypes";
 import { pageWeights, SlotHeights, spacerHeight, TextSlotTops } from "./text/textSlots";
 import { useReadingSettings } from "./text/useReadingSettings";
 import { useTextHighlights } from "./text/useTextHighlights";
@@ -51,6 +53,8 @@ export interface ReaderViewProps {
   outline: readonly OutlineEntry[];
   /** The page order the book declares, when it declares one. */
   pageDirection?: TextDirection;
+  /** The converted book's own styling, when it brings any. */
+  bookStyles?: BookStyles;
   area: boolean;
   showSearch: boolean;
   onSearch(open: boolean): void;
@@ -90,6 +94,7 @@ export function ReaderView(props: ReaderViewProps) {
   const book = useReaderBook(props.book);
   const setProgress = useAppStore(selectSetProgress);
   const reading = useReadingSettings();
+  useBookStyles(props.bookStyles);
   const bookId = book.id;
   const { mode, fit, zoom } = book;
   const isPdf = pdf !== null;

@@ -317,6 +317,7 @@ export function App({ slots = {}, start }: AppProps) {
         textPages={loaded.textPages ?? []}
         outline={loaded.outline ?? []}
         pageDirection={loaded.pageDirection}
+        bookStyles={loaded.bookStyles}
         area={area}
         showSearch={showSearch}
         onSearch={setShowSearch}

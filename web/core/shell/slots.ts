@@ -15,6 +15,8 @@ export interface LoadedBookDocument {
   outline?: unknown[];
   /** The page order the book declares, when it declares one. */
   pageDirection?: TextDirection;
+  /** The converted book's own styling (sheet and fonts), when it brings any. */
+  bookStyles?: unknown;
 }
 
 /** What the shell gives the open-book step for one active book. */
@@ -52,6 +54,8 @@ export interface ReaderViewProps {
   outline: unknown[];
   /** The page order the book declares, when it declares one. */
   pageDirection?: TextDirection;
+  /** The converted book's own styling (sheet and fonts), when it brings any. */
+  bookStyles?: unknown;
   area: boolean;
   showSearch: boolean;
   onSearch(open: boolean): void;

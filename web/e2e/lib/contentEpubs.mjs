@@ -6,15 +6,16 @@ import { epubArchive } from "./textBooks.mjs";
 
 const pixelPng = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==", "base64");
 const svgNs = `xmlns="http://www.w3.org/2000/svg"`;
-const chapter = (body) =>
+export const chapter = (body) =>
   `<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops">` +
   `<head><title>c</title></head><body>${body}</body></html>`;
 
 /**
  * An EPUB of the given items, in spine order where `spine` is not false. Each item: id, href,
- * type, content, and optionally fallback, properties, spine.
+ * type, content, and optionally fallback, properties, spine; `files` are further files by their
+ * path in the archive.
  */
-async function epubOf({ metadata, items, packageAttributes = "", spineAttributes = "" }) {
+export async function epubOf({ metadata, items, packageAttributes = "", spineAttributes = "", files = {} }) {
   const manifest = items
     .map((i) => `<item id="${i.id}" href="${i.href}" media-type="${i.type}"${i.fallback ? ` fallback="${i.fallback}"` : ""}${i.properties ? ` properties="${i.properties}"` : ""}/>`)
     .join("");
@@ -27,6 +28,7 @@ async function epubOf({ metadata, items, packageAttributes = "", spineAttributes
       `<manifest>${manifest}</manifest><spine ${spineAttributes}>${spine}</spine></package>`,
   );
   for (const item of items) archive.file(`OEBPS/${item.href}`, item.content);
+  for (const [path, content] of Object.entries(files)) archive.file(path, content);
   return archive.generateAsync({ type: "nodebuffer" });
 }
 

@@ -18,6 +18,19 @@ export interface OutlineEntry {
   anchor?: string;
 }
 
+/** A font a book brings, under the name its pages' style sheet uses for it. */
+export interface BookFont {
+  family: string;
+  bytes: Uint8Array;
+  descriptors: FontFaceDescriptors;
+}
+
+/** An EPUB's own styling: one sheet whose rules reach only the book's pages, and its fonts. */
+export interface BookStyles {
+  css: string;
+  fonts: BookFont[];
+}
+
 /** A converted document. */
 export interface LoadedDocument {
   /** The sanitised HTML of each page; never empty (an empty document gives one empty page). */
@@ -33,4 +46,6 @@ export interface LoadedDocument {
   direction?: DeclaredDirection;
   /** The order an EPUB declares for its pages (its page progression). */
   pageDirection?: TextDirection;
+  /** The styling an EPUB brings with it, when it has any. */
+  styles?: BookStyles;
 }

@@ -62,6 +62,11 @@ export class EpubArchive {
     return shown?.href;
   }
 
+  /** Whether the book holds the picture but the page can draw neither it nor any fallback of it. */
+  isUndrawable(path: string): boolean {
+    return this.has(path) && this.picturePath(path) === undefined;
+  }
+
   /** A data URL of the picture to show for a path (see picturePath), or an empty text when there is none. */
   async pictureUrl(path: string): Promise<string> {
     const shown = this.picturePath(path);

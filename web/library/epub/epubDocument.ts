@@ -6,7 +6,9 @@ import { headingsOutline } from "../conversion/outline";
 import { paginateHtml } from "../conversion/paginate";
 import { sanitizeHtml } from "../conversion/sanitize";
 import { percentDecode } from "./epubPaths";
-import type { EpubTocEntry } from "./epubTypes";
+import { bookBodyClass } from "./bookStyles";
+import type { EpubChapter, EpubTocEntry } from "./epubTypes";
+import { escapeHtml } from "../conversion/htmlText";
 import { readEpub } from "./readEpub";
 
 const maxNavigationLevel = 3;
@@ -42,6 +44,19 @@ function outlineEntry(entry: EpubTocEntry, pages: readonly string[], chapterStar
   return { title: entry.title, page: Math.min(start, pages.length), level, anchor: candidates[0] };
 }
 
+// A chapter's pages keep its body's class, direction and language, and the number of its style
+// sheet, on an element of their own that the book's rules are scoped to.
+function pageWrapper(chapter: EpubChapter): ((page: string) => string) | undefined {
+  const { root, sheet } = chapter;
+  if (!root && sheet === undefined) return undefined;
+  let open = `<div class="${escapeHtml([bookBodyClass, root?.className ?? ""].join(" ").trim())}"`;
+  if (sheet !== undefined) open += ` data-book-sheet="${sheet}"`;
+  if (root?.dir) open += ` dir="${escapeHtml(root.dir)}"`;
+  if (root?.lang) open += ` lang="${escapeHtml(root.lang)}"`;
+  open += ">";
+  return (page) => `${open}${page}</div>`;
+}
+
 export async function loadEpubDocument(bytes: Uint8Array): Promise<LoadedDocument> {
   const content = await readEpub(bytes);
   const pages: string[] = [];
@@ -51,7 +66,10 @@ export async function loadEpubDocument(bytes: Uint8Array): Promise<LoadedDocumen
     // The navigation names the spine's item; its fallback's pages are the ones it leads to.
     if (chapter.spineHref !== undefined) chapterStart.set(chapter.spineHref, pages.length + 1);
     const html = sanitizeHtml(chapter.html);
-    if (hasContent(html)) pages.push(...paginateHtml(html));
+    if (!hasContent(html)) continue;
+    const wrap = pageWrapper(chapter);
+    const chapterPages = paginateHtml(html);
+    pages.push(...(wrap ? chapterPages.map(wrap) : chapterPages));
   }
   if (pages.length === 0) pages.push("");
   let outline = content.toc
@@ -62,5 +80,6 @@ export async function loadEpubDocument(bytes: Uint8Array): Promise<LoadedDocumen
   if (content.cover) document.cover = content.cover;
   if (content.direction) document.direction = content.direction;
   if (content.pageDirection) document.pageDirection = content.pageDirection;
+  if (content.styles) document.styles = content.styles;
   return document;
 }

@@ -42,9 +42,16 @@ export function followFallbacks(
   return undefined;
 }
 
-/** The spine item with that id, or the fallback that stands in for it: an HTML or SVG document. */
+const isReadable = (item: ManifestItem) => isHtmlDocument(item) || isSvgDocument(item);
+const isScripted = (item: ManifestItem) => item.properties.split(/\s+/).includes("scripted");
+
+/**
+ * The spine item with that id, or the fallback that stands in for it: an HTML or SVG document, one
+ * without scripts where the chain offers one, since the reader runs none.
+ */
 export function readableSpineItem(manifest: ReadonlyMap<string, ManifestItem>, id: string): ManifestItem | undefined {
-  return followFallbacks(manifest.get(id), manifest, (item) => isHtmlDocument(item) || isSvgDocument(item));
+  const first = manifest.get(id);
+  return followFallbacks(first, manifest, (item) => isReadable(item) && !isScripted(item)) ?? followFallbacks(first, manifest, isReadable);
 }
 
 /** The media type of a manifest item: its own, else the one its extension suggests. */

@@ -1,6 +1,7 @@
 // What an EPUB archive holds once read: chapters of HTML with pictures inlined, navigation, cover.
 
 import type { DeclaredDirection, TextDirection } from "../../core/records";
+import type { BookStyles } from "../conversion/documentTypes";
 
 export interface EpubChapter {
   /** The document's path inside the archive. */
@@ -9,6 +10,16 @@ export interface EpubChapter {
   html: string;
   /** The spine item's own path, when this document is the fallback that stands in for it. */
   spineHref?: string;
+  /** The number of the chapter's style sheet in the book's styles; absent when it has none. */
+  sheet?: number;
+  /** The class, direction and language of the chapter's root and body, which its pages keep. */
+  root?: ChapterRoot;
+}
+
+export interface ChapterRoot {
+  className?: string;
+  dir?: string;
+  lang?: string;
 }
 
 export interface EpubTocEntry {
@@ -28,6 +39,8 @@ export interface EpubContent {
   chapters: EpubChapter[];
   toc: EpubTocEntry[];
   cover?: Blob;
+  /** The book's own styling, when its chapters have style sheets. */
+  styles?: BookStyles;
 }
 
 /** A manifest item, keyed by its id. */

@@ -56,7 +56,13 @@ export function createBookOpener(deps: ImportDeps, whenImportIdle: () => Promise
               progress: { ...current.progress, page: Math.min(current.progress.page, pages) },
             });
           }
-          finish({ bookId: book.id, textPages: doc.pages, outline: doc.outline, ...(doc.pageDirection ? { pageDirection: doc.pageDirection } : {}) });
+          finish({
+            bookId: book.id,
+            textPages: doc.pages,
+            outline: doc.outline,
+            ...(doc.pageDirection ? { pageDirection: doc.pageDirection } : {}),
+            ...(doc.styles ? { bookStyles: doc.styles } : {}),
+          });
           return;
         }
         const pdf = await openPdfWithPassword(

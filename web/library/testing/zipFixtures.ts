@@ -80,8 +80,11 @@ export async function buildEpub(options: {
 const wordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 const relNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-/** A minimal Word document whose body is the given WordprocessingML; `links` maps relationship ids to external targets. */
-export async function buildDocx(bodyXml: string, links: Record<string, string> = {}): Promise<Uint8Array> {
+/**
+ * A minimal Word document whose body is the given WordprocessingML; `links` maps relationship ids to
+ * external targets; `styles` is the content of the style part, when it has one.
+ */
+export async function buildDocx(bodyXml: string, links: Record<string, string> = {}, styles?: string): Promise<Uint8Array> {
   const relationships = Object.entries(links)
     .map(([id, target]) => `<Relationship Id="${id}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="${target}" TargetMode="External"/>`)
     .join("");
@@ -96,6 +99,7 @@ export async function buildDocx(bodyXml: string, links: Record<string, string> =
       `<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">` +
       `<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>`,
     "word/document.xml": `<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="${wordNs}" xmlns:r="${relNs}"><w:body>${bodyXml}</w:body></w:document>`,
+    ...(styles === undefined ? {} : { "word/styles.xml": `<?xml version="1.0" encoding="UTF-8"?><w:styles xmlns:w="${wordNs}">${styles}</w:styles>` }),
   });
 }
 
