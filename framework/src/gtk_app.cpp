@@ -125,7 +125,7 @@ GtkApp::~GtkApp() {
 }
 
 Result<std::filesystem::path> GtkApp::app_data_dir() const {
-  return data_folder_for(context_.config.identifier, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  return data_folder_for(context_.config.identifier);
 }
 
 Result<void> GtkApp::create_web_context() {
@@ -391,7 +391,7 @@ Result<void> Builder::run(AppContext context) {
   if (auto answered = answer_version(context, read_process_arguments())) return *answered;
   keep_start_report_private();
   // Before anything opens the data folder: a later start only brings the running program forward.
-  if (auto folder = data_folder_for(context.config.identifier, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {
+  if (auto folder = data_folder_for(context.config.identifier)) {
     InstanceClaim claim = claim_instance(context.config.identifier, *folder, [] {
       if (auto app = running_app.lock()) app->bring_forward("main");
     });

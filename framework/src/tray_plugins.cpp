@@ -3,7 +3,6 @@
 // id. Clicks and chosen menu items reach the page as the events "varek:tray" and "varek:menu".
 #include "tray_plugins.h"
 
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -12,6 +11,7 @@
 #include "tray_icon_image.h"
 #include "varek/framework/command_args.h"
 #include "varek/framework/tray.h"
+#include "varek/framework/xdg_folders.h"
 
 namespace varek::framework {
 namespace {
@@ -97,8 +97,8 @@ std::optional<TrayImage> make_window_icon_image(GtkApp* gtk_app) {
     if (auto data = brotli_decompress(asset->brotli)) pngs.push_back(std::move(*data));
   }
   std::optional<std::filesystem::path> cache;
-  if (auto folder = cache_folder_for(context.config.identifier, std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))) {
-    cache = *folder;
+  if (auto folder = xdg_base_folder(XdgBase::cache)) {
+    cache = *folder / context.config.identifier;
   }
   return tray_image(cache, context.config.identifier, pngs, context.default_window_icon);
 }

@@ -104,5 +104,7 @@ bool is_valid_event_name(std::string_view name);
 // variable gives an absolute folder.
 Result<std::filesystem::path> data_folder_for(const std::string& identifier, const char* xdg_data_home,
                                               const char* home);
+// The same, read from this process's environment.
+Result<std::filesystem::path> data_folder_for(const std::string& identifier);
 
 }  // namespace varek::framework
