@@ -1,6 +1,5 @@
 // The start-at-login plugin: enable, disable and is_enabled over the autostart entry of this
 // program, named by the identifier, which starts the running executable with the launch arguments.
-#include "gtk_app.h"
 #include "varek/framework/app.h"
 #include "varek/framework/autostart.h"
 #include "varek/framework/restart.h"
@@ -38,8 +37,8 @@ private:
     auto program = running_executable();
     if (!program) return program.error();
     std::string name = app.identifier();
-    if (auto* gtk_app = dynamic_cast<GtkApp*>(&app.services()); gtk_app && !gtk_app->context().config.product_name.empty()) {
-      name = gtk_app->context().config.product_name;
+    if (!app.context().config.product_name.empty()) {
+      name = app.context().config.product_name;
     }
     return xdg_autostart(std::move(*entry), std::move(name), std::move(*program), arguments_);
   }

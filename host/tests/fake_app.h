@@ -76,6 +76,7 @@ public:
     if (data_dir.empty()) return make_error("unknown path");
     return data_dir;
   }
+  const framework::AppContext& context() const override { return app_context; }
   framework::StateRegistry& states() override { return registry; }
   const std::string& identifier() const override { return id; }
   const nlohmann::json& plugin_settings() const override { return settings; }
@@ -89,6 +90,14 @@ public:
     events.emplace_back(event, payload);
     return {};
   }
+  // The one window's page sees what any page sees; the fake keeps no listeners and no native window.
+  Result<void> emit_to_window(std::string_view label, const std::string& event, const nlohmann::json& payload) override {
+    if (!has_window(label)) return make_error("window not found");
+    return emit(event, payload);
+  }
+  Result<void> add_listener(std::string_view, const std::string&, long long) override { return {}; }
+  Result<void> remove_listener(std::string_view, const std::string&, long long) override { return {}; }
+  void* native_window(std::string_view) const override { return nullptr; }
   framework::ChosenPaths& save_grants() override { return grants; }
   framework::ChosenPaths& open_grants() override { return opened; }
   framework::Notifications& notifications() override { return notifier; }
@@ -115,6 +124,7 @@ public:
   }
 
   std::filesystem::path data_dir;
+  framework::AppContext app_context;
   framework::StateRegistry registry;
   std::string id = "org.varek.reader";
   nlohmann::json settings = nlohmann::json::object();
