@@ -31,5 +31,7 @@ export default defineConfig({
   test: {
     include: ["{core,library,reader,habits,designer,desktop}/**/*.test.{ts,tsx}"],
     environment: "node",
+    // The theme table reads its colours from this sheet (as text), so the tests need its content.
+    css: { include: [/core\/theme\/styles\/themes\.css/] },
   },
 });
