@@ -1,12 +1,10 @@
 // Builds the web interface into dist/, which the host packs into its executable.
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
-import { cardFonts } from "./cardFontAssets.js";
-import { shippedFonts } from "./fontAssets.js";
-import { pdfAssets } from "./pdfAssets.js";
+import { copiedAssets } from "./buildAssets/index.js";
 
 export default defineConfig({
-  plugins: [react(), shippedFonts(), cardFonts(), pdfAssets()],
+  plugins: [react(), ...copiedAssets()],
   base: "/",
   publicDir: "public",
   build: {

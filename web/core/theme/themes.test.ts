@@ -5,7 +5,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { fontAssets } from "../../fontAssets";
+import { fontAssets } from "../../buildAssets/fonts";
 import { watchTheme } from "./applyTheme";
 import { cssRules as rules } from "./cssRules";
 import {
