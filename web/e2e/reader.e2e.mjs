@@ -2,14 +2,13 @@
 // reopens exactly at its saved page, the layouts show the right pages, page events are clamped and
 // the text layer gives the page's text.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import path from "node:path";
 import { test } from "./lib/harness.mjs";
 import { choose, reload, startInEnglish } from "./lib/importing.mjs";
 import { toBase64 } from "./lib/pages.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
 import { readPng } from "./lib/png.mjs";
 import { storePreferences } from "./lib/preferences.mjs";
+import { shotsTo } from "./lib/shots.mjs";
 
 const letter = { width: 612, height: 792 };
 const a4 = { width: 595, height: 842 };
@@ -25,13 +24,7 @@ const nine = book(9, letter);
 const nineRightToLeft = toBase64(makePdf({ pages: Array.from({ length: 9 }, (_, i) => ({ ...letter, text: `Page ${i + 1} reads quietly` })), direction: "R2L" }));
 
 // Screenshots of the layouts, for a person to look at, when READER_SHOTS names a folder.
-async function shot(t, name) {
-  const folder = process.env.READER_SHOTS;
-  if (!folder) return;
-  mkdirSync(folder, { recursive: true });
-  await t.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  await t.page.screenshot({ path: path.join(folder, `${name}.png`) });
-}
+const shot = shotsTo("READER_SHOTS");
 
 async function openReader(t, pdf, options, viewport = { width: 1000, height: 800 }) {
   await t.page.setViewportSize(viewport);
