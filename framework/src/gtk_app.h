@@ -56,8 +56,6 @@ public:
   Result<std::filesystem::path> app_data_dir() const override;
   const AppContext& context() const override { return context_; }
   StateRegistry& states() override { return states_; }
-  const std::string& identifier() const override { return context_.config.identifier; }
-  const nlohmann::json& plugin_settings() const override { return context_.config.plugin_settings; }
   std::vector<std::string> process_arguments() const override { return arguments_; }
   bool has_window(std::string_view label) const override;
   Result<void> window_request(std::string_view label, WindowRequest request) override;

@@ -72,14 +72,13 @@ private:
 
 class FakeServices : public framework::AppServices {
 public:
+  FakeServices() { app_context.config.identifier = "org.varek.reader"; }
   Result<std::filesystem::path> app_data_dir() const override {
     if (data_dir.empty()) return make_error("unknown path");
     return data_dir;
   }
   const framework::AppContext& context() const override { return app_context; }
   framework::StateRegistry& states() override { return registry; }
-  const std::string& identifier() const override { return id; }
-  const nlohmann::json& plugin_settings() const override { return settings; }
   std::vector<std::string> process_arguments() const override { return arguments; }
   bool has_window(std::string_view label) const override { return with_main_window && label == "main"; }
   Result<void> window_request(std::string_view label, framework::WindowRequest request) override {
@@ -126,8 +125,9 @@ public:
   std::filesystem::path data_dir;
   framework::AppContext app_context;
   framework::StateRegistry registry;
-  std::string id = "org.varek.reader";
-  nlohmann::json settings = nlohmann::json::object();
+  // Names for the context's identifier and plugin settings, which tests set.
+  std::string& id = app_context.config.identifier;
+  nlohmann::json& settings = app_context.config.plugin_settings;
   std::vector<std::string> arguments = {"varek-reader"};
   bool with_main_window = true;
   std::vector<std::pair<std::string, framework::WindowRequest>> requests;

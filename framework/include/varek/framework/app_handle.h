@@ -32,8 +32,6 @@ public:
   // What the application was started with: configuration, package facts, packed assets, icon.
   virtual const AppContext& context() const = 0;
   virtual StateRegistry& states() = 0;
-  virtual const std::string& identifier() const = 0;
-  virtual const nlohmann::json& plugin_settings() const = 0;
   virtual std::vector<std::string> process_arguments() const = 0;
   virtual bool has_window(std::string_view label) const = 0;
   // Applied on the window thread; posted there (and waited for) from any other thread.
@@ -73,9 +71,9 @@ public:
     return services_->states().get<T>();
   }
 
-  const std::string& identifier() const { return services_->identifier(); }
   const AppContext& context() const { return services_->context(); }
-  const nlohmann::json& plugin_settings() const { return services_->plugin_settings(); }
+  const std::string& identifier() const { return context().config.identifier; }
+  const nlohmann::json& plugin_settings() const { return context().config.plugin_settings; }
   // The process arguments, the program path included.
   std::vector<std::string> process_arguments() const { return services_->process_arguments(); }
   std::optional<Window> get_window(std::string_view label) const;
