@@ -1,5 +1,6 @@
 // The shell's optional dialogs and banners over the window: which are open, and their mounting
 // from the slots, each only when its slot supplies it.
+import { CodedError, errorCodes } from "../errorCodes";
 import { useState, type RefObject } from "react";
 import { onDesktopHost } from "../hostPath";
 import type { Book, Design } from "../records";
@@ -183,7 +184,7 @@ export function ShellDialogs({ state, slots, slotsRef, selection, snapshots, act
             key={passwordPrompt.serial}
             wrong={passwordPrompt.wrong}
             onSubmit={passwordPrompt.resolve}
-            onCancel={() => passwordPrompt.reject(new Error("CANCELED"))}
+            onCancel={() => passwordPrompt.reject(new CodedError(errorCodes.canceled))}
           />
         )}
         {EditBookDialog && editedBook && (
