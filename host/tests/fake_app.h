@@ -146,11 +146,20 @@ class RecordingResponder : public framework::Responder {
 public:
   void resolve(const nlohmann::json& value) override { record(value, std::nullopt); }
   void resolve_bytes(Bytes bytes) override { record(nlohmann::json(bytes), std::nullopt); }
-  void reject(const std::string& error) override { record(nullptr, error); }
+  void reject(const std::string& error) override {
+    record(nullptr, error);
+    code.reset();
+  }
+  void reject_coded(const std::string& error_code, const std::string& message) override {
+    record(nullptr, message);
+    code = error_code;
+  }
 
   int answers = 0;
   nlohmann::json value;
   std::optional<std::string> error;
+  // The code beside the error, for an error the interface tells apart.
+  std::optional<std::string> code;
 
 private:
   void record(nlohmann::json v, std::optional<std::string> e) {
