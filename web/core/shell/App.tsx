@@ -65,6 +65,7 @@ export function App({ slots = {}, start }: AppProps) {
     if (files.length > 0) void slotsRef.current.import?.importFiles(files);
   };
 
+  // 1-6. load, appearance, reading clock and close request, reminders, achievements, tray
   useShellStartup({ start, slotsRef, onReminder: setReminderMessage, onCelebrate: setCelebrated });
 
   // 7. open the active book
