@@ -1,12 +1,10 @@
 // Builds the web interface into dist/, which the host packs into its executable.
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
-import { cardFonts } from "./cardFontAssets.js";
-import { shippedFonts } from "./fontAssets.js";
-import { pdfAssets } from "./pdfAssets.js";
+import { copiedAssets } from "./buildAssets/index.js";
 
 export default defineConfig({
-  plugins: [react(), shippedFonts(), cardFonts(), pdfAssets()],
+  plugins: [react(), ...copiedAssets()],
   base: "/",
   publicDir: "public",
   build: {
@@ -31,5 +29,7 @@ export default defineConfig({
   test: {
     include: ["{core,library,reader,habits,designer,desktop}/**/*.test.{ts,tsx}"],
     environment: "node",
+    // The theme table reads its colours from this sheet (as text), so the tests need its content.
+    css: { include: [/core\/theme\/styles\/themes\.css/] },
   },
 });

@@ -1,6 +1,8 @@
 // The handle's own logic: event-name rules, windows by label and the data folder's location.
 #include "varek/framework/app_handle.h"
 
+#include "varek/framework/xdg_folders.h"
+
 namespace varek::framework {
 
 bool is_valid_event_name(std::string_view name) {
@@ -27,15 +29,15 @@ Result<void> AppHandle::emit(const std::string& event, const nlohmann::json& pay
 
 Result<std::filesystem::path> data_folder_for(const std::string& identifier, const char* xdg_data_home,
                                               const char* home) {
-  std::filesystem::path base;
-  if (xdg_data_home && *xdg_data_home && std::filesystem::path(xdg_data_home).is_absolute()) {
-    base = xdg_data_home;
-  } else if (home && *home && std::filesystem::path(home).is_absolute()) {
-    base = std::filesystem::path(home) / ".local" / "share";
-  } else {
-    return make_error("unknown path");
-  }
-  return base / identifier;
+  auto base = xdg_base_folder(XdgBase::data, xdg_data_home, home);
+  if (!base) return base.error();
+  return *base / identifier;
+}
+
+Result<std::filesystem::path> data_folder_for(const std::string& identifier) {
+  auto base = xdg_base_folder(XdgBase::data);
+  if (!base) return base.error();
+  return *base / identifier;
 }
 
 void ChosenPaths::record(const std::filesystem::path& path) {

@@ -1,6 +1,6 @@
 // The app plugin: what the page may ask about the application itself (its package version and its
 // window icon).
-#include "gtk_app.h"
+#include "core_plugins.h"
 #include "tray_plugins.h"
 #include "varek/framework/semantic_version.h"
 
@@ -13,13 +13,11 @@ public:
   bool handle(const AppHandle& app, const std::string&, const std::string& command, const Invocation&,
               std::shared_ptr<Responder> responder) override {
     if (command != "version" && command != "default_window_icon") return false;
-    auto* gtk_app = dynamic_cast<GtkApp*>(&app.services());
-    if (!gtk_app) return responder->reject("the application is not running"), true;
     if (command == "default_window_icon") {
-      auto icon = window_icon_resource(gtk_app->context());
+      auto icon = window_icon_resource(app.context());
       return responder->resolve(icon ? nlohmann::json(*icon) : nlohmann::json(nullptr)), true;
     }
-    responder->resolve(version_text(gtk_app->context().package_info.version));
+    responder->resolve(version_text(app.context().package_info.version));
     return true;
   }
 };

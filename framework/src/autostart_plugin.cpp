@@ -1,8 +1,5 @@
 // The start-at-login plugin: enable, disable and is_enabled over the autostart entry of this
 // program, named by the identifier, which starts the running executable with the launch arguments.
-#include <cstdlib>
-
-#include "gtk_app.h"
 #include "varek/framework/app.h"
 #include "varek/framework/autostart.h"
 #include "varek/framework/restart.h"
@@ -35,13 +32,13 @@ public:
 private:
   // Looked up at each call: the folders come from the environment, the path from the program.
   Result<std::unique_ptr<Autostart>> entry_for(const AppHandle& app) const {
-    auto entry = autostart_entry_path(app.identifier(), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    auto entry = autostart_entry_path(app.identifier());
     if (!entry) return entry.error();
     auto program = running_executable();
     if (!program) return program.error();
     std::string name = app.identifier();
-    if (auto* gtk_app = dynamic_cast<GtkApp*>(&app.services()); gtk_app && !gtk_app->context().config.product_name.empty()) {
-      name = gtk_app->context().config.product_name;
+    if (!app.context().config.product_name.empty()) {
+      name = app.context().config.product_name;
     }
     return xdg_autostart(std::move(*entry), std::move(name), std::move(*program), arguments_);
   }

@@ -24,12 +24,20 @@ const std::string& bootstrap_script() {
     for (var i = 0; i < binary.length; i++) out[i] = binary.charCodeAt(i);
     return out;
   }
+  // A coded error: an Error whose code stands beside its text, read as the text alone like the rest.
+  function codedError(text) {
+    var answer = JSON.parse(text), error = new Error(answer.message);
+    error.code = answer.code;
+    error.toString = function () { return answer.message; };
+    return error;
+  }
   function postMessageCall(cmd, args, bytesResult) {
     var message = JSON.stringify(bytesResult ? { cmd: cmd, args: args, bytesResult: true } : { cmd: cmd, args: args });
     return handler.postMessage(message).then(function (reply) {
       var kind = reply.charAt(0);
       if (kind === "1") return JSON.parse(reply.slice(1));
       if (kind === "2") return fromBase64(reply.slice(1));
+      if (kind === "3") throw codedError(reply.slice(1));
       throw reply.slice(1);
     });
   }
@@ -65,8 +73,10 @@ const std::string& bootstrap_script() {
     var meta = JSON.stringify({ cmd: cmd, args: rest, raw: raw, payload: payload, bytesResult: !!bytesResult });
     return fetch("/__varek_ipc__", { method: "POST", headers: { "X-Varek-Call": encodeURIComponent(meta) }, body: body })
       .then(function (response) {
-        if (response.status !== 200) return response.text().then(function (text) { throw text; });
         var type = response.headers.get("Content-Type") || "";
+        if (response.status !== 200) {
+          return response.text().then(function (text) { throw type.indexOf("application/json") === 0 ? codedError(text) : text; });
+        }
         if (type.indexOf("application/octet-stream") === 0) return readAll(response);
         return readAll(response).then(function (bytes) { return JSON.parse(new TextDecoder().decode(bytes)); });
       });

@@ -117,6 +117,10 @@ Result<std::uint64_t> CommandArgs::count(const std::string& key) const {
   return invalid(key, "invalid type: " + describe_json_value(*it) + ", expected u64");
 }
 
+std::string coded_error_json(const std::string& code, const std::string& message) {
+  return nlohmann::json{{"code", code}, {"message", message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string bytes_to_json_array(const Bytes& bytes) {
   std::string out;
   out.reserve(bytes.size() * 4 + 2);

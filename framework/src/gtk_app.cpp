@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "bootstrap_script.h"
+#include "core_plugins.h"
 #include "desktop_notifications.h"
 #include "gtk_app_parts.h"
 #include "main_loop.h"
@@ -125,7 +126,7 @@ GtkApp::~GtkApp() {
 }
 
 Result<std::filesystem::path> GtkApp::app_data_dir() const {
-  return data_folder_for(context_.config.identifier, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  return data_folder_for(context_.config.identifier);
 }
 
 Result<void> GtkApp::create_web_context() {
@@ -322,6 +323,34 @@ Result<void> GtkApp::emit(const std::string& event, const nlohmann::json& payloa
   });
 }
 
+Result<void> GtkApp::emit_to_window(std::string_view label, const std::string& event, const nlohmann::json& payload) {
+  return on_window_thread([&]() -> Result<void> {
+    WindowEntry* entry = window(label);
+    if (!entry) return make_error("window not found");
+    emit_to(*entry, event, payload);
+    return {};
+  });
+}
+
+Result<void> GtkApp::add_listener(std::string_view label, const std::string& event, long long handler) {
+  WindowEntry* entry = window(label);
+  if (!entry) return make_error("window not found");
+  entry->listeners[event].insert(handler);
+  return {};
+}
+
+Result<void> GtkApp::remove_listener(std::string_view label, const std::string& event, long long handler) {
+  WindowEntry* entry = window(label);
+  if (!entry) return make_error("window not found");
+  entry->listeners[event].erase(handler);
+  return {};
+}
+
+void* GtkApp::native_window(std::string_view label) const {
+  WindowEntry* entry = window(label);
+  return entry && entry->window ? GTK_WINDOW(entry->window) : nullptr;
+}
+
 void GtkApp::post_to_window_thread(std::function<void()> task) { post_to_main_loop(std::move(task)); }
 
 void GtkApp::dispatch(const std::string& label, const Invocation& call, std::shared_ptr<Responder> responder) {
@@ -363,13 +392,6 @@ void GtkApp::dispatch(const std::string& label, const Invocation& call, std::sha
     }
   }
   if (!handled) responder->reject("Command " + name + " not found");
-}
-
-GtkWindow* native_window(const AppHandle& app, std::string_view label) {
-  auto* gtk_app = dynamic_cast<GtkApp*>(&app.services());
-  if (!gtk_app) return nullptr;
-  WindowEntry* entry = gtk_app->window(label);
-  return entry && entry->window ? GTK_WINDOW(entry->window) : nullptr;
 }
 
 Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
@@ -417,7 +439,7 @@ Result<void> Builder::run(AppContext context) {
   if (auto answered = answer_version(context, read_process_arguments())) return *answered;
   keep_start_report_private();
   // Before anything opens the data folder: a later start only brings the running program forward.
-  if (auto folder = data_folder_for(context.config.identifier, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {
+  if (auto folder = data_folder_for(context.config.identifier)) {
     InstanceClaim claim = claim_instance(context.config.identifier, *folder, [] {
       if (auto app = running_app.lock()) app->bring_forward("main");
     });

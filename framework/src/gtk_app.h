@@ -54,17 +54,19 @@ public:
   ~GtkApp() override;
 
   Result<std::filesystem::path> app_data_dir() const override;
+  const AppContext& context() const override { return context_; }
   StateRegistry& states() override { return states_; }
-  const std::string& identifier() const override { return context_.config.identifier; }
-  const nlohmann::json& plugin_settings() const override { return context_.config.plugin_settings; }
   std::vector<std::string> process_arguments() const override { return arguments_; }
   bool has_window(std::string_view label) const override;
   Result<void> window_request(std::string_view label, WindowRequest request) override;
   Result<void> emit(const std::string& event, const nlohmann::json& payload) override;
+  Result<void> emit_to_window(std::string_view label, const std::string& event, const nlohmann::json& payload) override;
+  Result<void> add_listener(std::string_view label, const std::string& event, long long handler) override;
+  Result<void> remove_listener(std::string_view label, const std::string& event, long long handler) override;
+  void* native_window(std::string_view label) const override;
   ChosenPaths& save_grants() override { return grants_; }
   ChosenPaths& open_grants() override { return open_grants_; }
   void post_to_window_thread(std::function<void()> task) override;
-  const AppContext& context() const { return context_; }
   Notifications& notifications() override { return *notifications_; }
   const AssetTable& assets() const { return assets_; }
 
@@ -120,15 +122,5 @@ private:
   std::map<std::string, DropGrant> drop_grants_;
   std::vector<std::pair<std::string, SchemeRoute>> routes_;
 };
-
-// GTK's top-level window of a label, for plugins that need a parent (the save dialog).
-GtkWindow* native_window(const AppHandle& app, std::string_view label);
-
-// The plugins every application has: the current window, events, the application's own facts
-// and the release of resources.
-std::unique_ptr<Plugin> window_plugin();
-std::unique_ptr<Plugin> event_plugin();
-std::unique_ptr<Plugin> app_plugin();
-std::unique_ptr<Plugin> resources_plugin();
 
 }  // namespace varek::framework

@@ -31,11 +31,15 @@ public:
   void reject(const std::string& error) final {
     if (take()) failed(error);
   }
+  void reject_coded(const std::string& code, const std::string& message) final {
+    if (take()) failed_coded(coded_error_json(code, message));
+  }
 
 protected:
   virtual void ok(std::string json_text) = 0;
   virtual void ok_bytes(Bytes bytes) { ok(bytes_to_json_array(bytes)); }
   virtual void failed(const std::string& error) = 0;
+  virtual void failed_coded(const std::string& error_json) = 0;
 
 private:
   bool take() {
@@ -61,6 +65,7 @@ public:
 protected:
   void ok(std::string json_text) override { send_text(tagged('1', json_text)); }
   void failed(const std::string& error) override { send_text(tagged('0', error)); }
+  void failed_coded(const std::string& error_json) override { send_text(tagged('3', error_json)); }
   // A raw byte result travels as Base64 text, which the page decodes natively.
   void ok_bytes(Bytes bytes) override {
     if (!bytes_result_) return ok(bytes_to_json_array(bytes));
@@ -116,6 +121,7 @@ protected:
     }
   }
   void failed(const std::string& error) override { send(400, "text/plain;charset=utf-8", bytes_from(error)); }
+  void failed_coded(const std::string& error_json) override { send(400, "application/json", bytes_from(error_json)); }
 
 private:
   void send(int status, const char* type, GBytes* body) {

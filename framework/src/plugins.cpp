@@ -2,7 +2,7 @@
 #include <gtk/gtk.h>
 
 #include "bootstrap_script.h"
-#include "gtk_app.h"
+#include "core_plugins.h"
 #include "varek/framework/command_args.h"
 
 namespace varek::framework {
@@ -37,8 +37,6 @@ public:
   bool handle(const AppHandle& app, const std::string& label, const std::string& command, const Invocation& call,
               std::shared_ptr<Responder> responder) override {
     if (command != "listen" && command != "unlisten") return false;
-    auto* gtk_app = dynamic_cast<GtkApp*>(&app.services());
-    WindowEntry* entry = gtk_app ? gtk_app->window(label) : nullptr;
     Invocation named = call;
     named.name = command;
     CommandArgs args(named);
@@ -56,14 +54,12 @@ public:
                                                         : "invalid type: " + describe_json_value(*id) + ", expected u32"));
       return true;
     }
-    if (!entry) return responder->reject("window not found"), true;
-    if (command == "listen") {
-      entry->listeners[*event].insert(id->get<long long>());
-      responder->resolve(id->get<long long>());
-    } else {
-      entry->listeners[*event].erase(id->get<long long>());
-      responder->resolve(nullptr);
-    }
+    long long handler = id->get<long long>();
+    bool listening = command == "listen";
+    auto done = listening ? app.services().add_listener(label, *event, handler)
+                          : app.services().remove_listener(label, *event, handler);
+    if (!done) return responder->reject(done.error_text()), true;
+    responder->resolve(listening ? nlohmann::json(handler) : nlohmann::json(nullptr));
     return true;
   }
 };
@@ -85,7 +81,7 @@ public:
     if (auto it = options->find("title"); it != options->end() && it->is_string()) title = it->get<std::string>();
 
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        title.c_str(), native_window(app, label), saving ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+        title.c_str(), static_cast<GtkWindow*>(app.services().native_window(label)), saving ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
         nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     if (saving) {

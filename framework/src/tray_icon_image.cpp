@@ -55,19 +55,6 @@ bool write_once(const std::filesystem::path& file, const Bytes& data) {
 
 }  // namespace
 
-Result<std::filesystem::path> cache_folder_for(const std::string& identifier, const char* xdg_cache_home,
-                                               const char* home) {
-  std::filesystem::path base;
-  if (xdg_cache_home && *xdg_cache_home && std::filesystem::path(xdg_cache_home).is_absolute()) {
-    base = xdg_cache_home;
-  } else if (home && *home && std::filesystem::path(home).is_absolute()) {
-    base = std::filesystem::path(home) / ".cache";
-  } else {
-    return make_error("unknown path");
-  }
-  return base / identifier;
-}
-
 std::optional<TrayImage> tray_image(const std::optional<std::filesystem::path>& cache_folder, const std::string& name,
                                     const std::vector<Bytes>& pngs, const std::optional<RgbaImage>& fallback) {
   TrayImage image;

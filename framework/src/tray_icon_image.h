@@ -12,10 +12,6 @@
 
 namespace varek::framework {
 
-// $XDG_CACHE_HOME (or $HOME/.cache) joined with the identifier; "unknown path" without either.
-Result<std::filesystem::path> cache_folder_for(const std::string& identifier, const char* xdg_cache_home,
-                                               const char* home);
-
 // The PNGs that decode to squares of at most 128 px go under `cache_folder`/icons/hicolor/<size>/apps/
 // `name`.png, written only when missing or different. When the folder cannot be written the image
 // keeps its pixels alone; without any PNG, `fallback` gives the pixels. None when there is nothing.

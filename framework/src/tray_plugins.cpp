@@ -3,15 +3,15 @@
 // id. Clicks and chosen menu items reach the page as the events "varek:tray" and "varek:menu".
 #include "tray_plugins.h"
 
-#include <cstdlib>
 #include <map>
 #include <set>
 
-#include "gtk_app.h"
 #include "resources.h"
 #include "tray_icon_image.h"
+#include "varek/framework/assets.h"
 #include "varek/framework/command_args.h"
 #include "varek/framework/tray.h"
+#include "varek/framework/xdg_folders.h"
 
 namespace varek::framework {
 namespace {
@@ -83,30 +83,26 @@ Result<std::vector<TrayMenuItem>> menu_items(const std::string& command, const n
   return items;
 }
 
-GtkApp* gtk_app_of(const AppHandle& app) { return dynamic_cast<GtkApp*>(&app.services()); }
-
 // The window icon as the tray shows it: the packed icon PNGs, else the window icon's pixels.
-std::optional<TrayImage> make_window_icon_image(GtkApp* gtk_app) {
-  if (!gtk_app) return std::nullopt;
-  const auto& context = gtk_app->context();
+std::optional<TrayImage> make_window_icon_image(const AppContext& context) {
+  AssetTable assets(context.assets.entries);
   std::vector<Bytes> pngs;
   for (const auto& name : context.config.bundle_icons) {
     if (!name.ends_with(".png")) continue;
-    const PackedAsset* asset = gtk_app->assets().find("/" + name);
+    const PackedAsset* asset = assets.find("/" + name);
     if (!asset) continue;
     if (auto data = brotli_decompress(asset->brotli)) pngs.push_back(std::move(*data));
   }
   std::optional<std::filesystem::path> cache;
-  if (auto folder = cache_folder_for(context.config.identifier, std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))) {
-    cache = *folder;
+  if (auto folder = xdg_base_folder(XdgBase::cache)) {
+    cache = *folder / context.config.identifier;
   }
   return tray_image(cache, context.config.identifier, pngs, context.default_window_icon);
 }
 
 // Events go to the page through a weak reference: the icons live inside the application.
 std::function<void(const std::string&, const nlohmann::json&)> emitter(const AppHandle& app) {
-  std::weak_ptr<AppServices> weak;
-  if (auto* gtk_app = gtk_app_of(app)) weak = gtk_app->weak_from_this();
+  std::weak_ptr<AppServices> weak = app.weak_services();
   return [weak](const std::string& event, const nlohmann::json& payload) {
     if (auto services = weak.lock()) (void)AppHandle(services).emit(event, payload);
   };
@@ -253,9 +249,9 @@ private:
 
     TrayIconOptions placed;
     placed.id = *id;
-    if (auto* gtk_app = gtk_app_of(app)) placed.title = gtk_app->context().config.product_name;
+    placed.title = app.context().config.product_name;
     if (*icon) {
-      if (!service_->window_icon_image) service_->window_icon_image = make_window_icon_image(gtk_app_of(app));
+      if (!service_->window_icon_image) service_->window_icon_image = make_window_icon_image(app.context());
       placed.image = *service_->window_icon_image;
     }
     placed.tooltip = tooltip;

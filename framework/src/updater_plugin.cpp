@@ -14,7 +14,6 @@
 
 #include <unistd.h>
 
-#include "gtk_app.h"
 #include "main_loop.h"
 #include "resources.h"
 #include "varek/framework/command_args.h"
@@ -140,9 +139,8 @@ Result<Verification> verification_for(const UpdaterSettings& settings, const Upd
 
 void emit_to_window(const AppHandle& app, const std::string& label, const std::string& event,
                     const nlohmann::json& payload) {
-  auto* gtk_app = dynamic_cast<GtkApp*>(&app.services());
-  if (!gtk_app || event.empty()) return;
-  if (WindowEntry* entry = gtk_app->window(label)) gtk_app->emit_to(*entry, event, payload);
+  if (event.empty()) return;
+  (void)app.services().emit_to_window(label, event, payload);
 }
 
 // Writes the package to its file, feeds the verifier and reports progress to the page.
@@ -276,9 +274,7 @@ private:
   void check(const AppHandle& app, const Invocation& call, std::shared_ptr<Responder> responder) {
     auto settings = read_settings(app.plugin_settings());
     if (!settings) return responder->reject(settings.error_text());
-    auto* gtk_app = dynamic_cast<GtkApp*>(&app.services());
-    if (!gtk_app) return responder->reject("the updater needs the application");
-    SemanticVersion current = gtk_app->context().package_info.version;
+    SemanticVersion current = app.context().package_info.version;
     auto timeout = timeout_argument(call, kCheckTimeoutMs);
     if (auto data_dir = app.app_data_dir(); data_dir && !downloading()) remove_stale_downloads(*data_dir, *kept_);
     std::thread([client = client_, kept = kept_, endpoints = settings->endpoints, current, timeout, app,

@@ -1,6 +1,7 @@
 // Start at login on freedesktop desktops: a desktop entry in the user's autostart folder. Its Exec
 // line is quoted as desktop entries require, so a program path with spaces or quotes starts as is.
 #include "varek/framework/autostart.h"
+#include "varek/framework/xdg_folders.h"
 
 #include <glib.h>
 
@@ -91,15 +92,15 @@ private:
 
 Result<std::filesystem::path> autostart_entry_path(const std::string& identifier, const char* xdg_config_home,
                                                    const char* home) {
-  std::filesystem::path base;
-  if (xdg_config_home && *xdg_config_home && std::filesystem::path(xdg_config_home).is_absolute()) {
-    base = xdg_config_home;
-  } else if (home && *home && std::filesystem::path(home).is_absolute()) {
-    base = std::filesystem::path(home) / ".config";
-  } else {
-    return make_error("unknown path");
-  }
-  return base / "autostart" / (identifier + ".desktop");
+  auto base = xdg_base_folder(XdgBase::config, xdg_config_home, home);
+  if (!base) return base.error();
+  return *base / "autostart" / (identifier + ".desktop");
+}
+
+Result<std::filesystem::path> autostart_entry_path(const std::string& identifier) {
+  auto base = xdg_base_folder(XdgBase::config);
+  if (!base) return base.error();
+  return *base / "autostart" / (identifier + ".desktop");
 }
 
 std::string desktop_exec_argument(std::string_view argument) {

@@ -170,3 +170,56 @@ TEST(BridgeReader, Base64OfRawResults) {
     EXPECT_EQ(base64_encode(bytes), text);
   }
 }
+
+TEST(BridgeReader, CodedErrorsCrossAsCodeAndText) {
+  struct Case { const char* name; std::string code; std::string message; json expected; };
+  const Case cases[] = {
+      {"code beside its text", "DISK_FULL", "no space left on the disk", {{"code", "DISK_FULL"}, {"message", "no space left on the disk"}}},
+      {"the text is kept exactly", "INVALID_BACKUP", "ﺋﺎﻣﺎﻝ \"quoted\"\n", {{"code", "INVALID_BACKUP"}, {"message", "ﺋﺎﻣﺎﻝ \"quoted\"\n"}}},
+      {"invalid UTF-8 in the text is replaced", "X", "bad \xff byte", {{"code", "X"}, {"message", "bad \xef\xbf\xbd byte"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(json::parse(coded_error_json(c.code, c.message)), c.expected);
+  }
+}
+
+namespace {
+// Records which way an error was answered.
+class ErrorRecorder : public Responder {
+public:
+  void resolve(const json&) override {}
+  void resolve_bytes(Bytes) override {}
+  void reject(const std::string& error) override { answers.push_back("text:" + error); }
+  void reject_coded(const std::string& code, const std::string& message) override {
+    answers.push_back("coded:" + code + ":" + message);
+  }
+  std::vector<std::string> answers;
+};
+
+// A responder that has no way to carry a code.
+class TextOnlyResponder : public Responder {
+public:
+  void resolve(const json&) override {}
+  void resolve_bytes(Bytes) override {}
+  void reject(const std::string& error) override { answers.push_back(error); }
+  std::vector<std::string> answers;
+};
+}  // namespace
+
+TEST(BridgeReader, AnErrorIsAnsweredWithItsCodeWhenItHasOne) {
+  struct Case { const char* name; Error error; const char* answer; const char* text_only; };
+  const Case cases[] = {
+      {"an error without a code is its text", make_error("unknown path"), "text:unknown path", "unknown path"},
+      {"a coded error carries its code", make_coded_error("DISK_FULL", "no space left"), "coded:DISK_FULL:no space left", "no space left"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder recorder;
+    recorder.reject_error(c.error);
+    EXPECT_EQ(recorder.answers, std::vector<std::string>{c.answer});
+    TextOnlyResponder text_only;
+    text_only.reject_error(c.error);
+    EXPECT_EQ(text_only.answers, std::vector<std::string>{c.text_only});
+  }
+}

@@ -20,21 +20,21 @@ using framework::CommandArgs;
 using framework::Responder;
 using nlohmann::json;
 
-// Answers a body's result; a failure is its error text, unchanged.
+// Answers a body's result; a failure is its error text, unchanged, with its code when it has one.
 template <class T, class ToJson>
 void answer(Responder& responder, Result<T> result, ToJson to_json) {
-  if (!result) return responder.reject(result.error_text());
+  if (!result) return responder.reject_error(result.error());
   responder.resolve(to_json(*result));
 }
 
 void answer_void(Responder& responder, Result<void> result) {
-  if (!result) return responder.reject(result.error_text());
+  if (!result) return responder.reject_error(result.error());
   responder.resolve(nullptr);
 }
 
 #define TAKE(var, expr)                                    \
   auto var = (expr);                                       \
-  if (!var) return responder.reject(var.error_text())
+  if (!var) return responder.reject_error(var.error())
 
 using Body = std::function<void(const framework::AppHandle&, const CommandArgs&, Responder&)>;
 
@@ -80,7 +80,7 @@ const std::map<std::string, Body, std::less<>>& commands() {
        [](const auto& app, const CommandArgs& args, Responder& responder) {
          TAKE(id, args.text("id"));
          auto data = file_get(app, *id);
-         if (!data) return responder.reject(data.error_text());
+         if (!data) return responder.reject_error(data.error());
          responder.resolve_bytes(std::move(*data));
        }},
       {"file_delete",
@@ -241,7 +241,7 @@ bool handle_command(const framework::AppHandle& app, const framework::Invocation
   if (auto work = work_commands().find(call.name); work != work_commands().end()) {
     auto taken = work->second(app, args);
     if (!taken) {
-      responder->reject(taken.error_text());
+      responder->reject_error(taken.error());
     } else {
       run_off_window_thread(app, std::move(*taken), std::move(responder));
     }

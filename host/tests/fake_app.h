@@ -72,13 +72,13 @@ private:
 
 class FakeServices : public framework::AppServices {
 public:
+  FakeServices() { app_context.config.identifier = "org.varek.reader"; }
   Result<std::filesystem::path> app_data_dir() const override {
     if (data_dir.empty()) return make_error("unknown path");
     return data_dir;
   }
+  const framework::AppContext& context() const override { return app_context; }
   framework::StateRegistry& states() override { return registry; }
-  const std::string& identifier() const override { return id; }
-  const nlohmann::json& plugin_settings() const override { return settings; }
   std::vector<std::string> process_arguments() const override { return arguments; }
   bool has_window(std::string_view label) const override { return with_main_window && label == "main"; }
   Result<void> window_request(std::string_view label, framework::WindowRequest request) override {
@@ -89,6 +89,14 @@ public:
     events.emplace_back(event, payload);
     return {};
   }
+  // The one window's page sees what any page sees; the fake keeps no listeners and no native window.
+  Result<void> emit_to_window(std::string_view label, const std::string& event, const nlohmann::json& payload) override {
+    if (!has_window(label)) return make_error("window not found");
+    return emit(event, payload);
+  }
+  Result<void> add_listener(std::string_view, const std::string&, long long) override { return {}; }
+  Result<void> remove_listener(std::string_view, const std::string&, long long) override { return {}; }
+  void* native_window(std::string_view) const override { return nullptr; }
   framework::ChosenPaths& save_grants() override { return grants; }
   framework::ChosenPaths& open_grants() override { return opened; }
   framework::Notifications& notifications() override { return notifier; }
@@ -115,9 +123,11 @@ public:
   }
 
   std::filesystem::path data_dir;
+  framework::AppContext app_context;
   framework::StateRegistry registry;
-  std::string id = "org.varek.reader";
-  nlohmann::json settings = nlohmann::json::object();
+  // Names for the context's identifier and plugin settings, which tests set.
+  std::string& id = app_context.config.identifier;
+  nlohmann::json& settings = app_context.config.plugin_settings;
   std::vector<std::string> arguments = {"varek-reader"};
   bool with_main_window = true;
   std::vector<std::pair<std::string, framework::WindowRequest>> requests;
@@ -136,11 +146,20 @@ class RecordingResponder : public framework::Responder {
 public:
   void resolve(const nlohmann::json& value) override { record(value, std::nullopt); }
   void resolve_bytes(Bytes bytes) override { record(nlohmann::json(bytes), std::nullopt); }
-  void reject(const std::string& error) override { record(nullptr, error); }
+  void reject(const std::string& error) override {
+    record(nullptr, error);
+    code.reset();
+  }
+  void reject_coded(const std::string& error_code, const std::string& message) override {
+    record(nullptr, message);
+    code = error_code;
+  }
 
   int answers = 0;
   nlohmann::json value;
   std::optional<std::string> error;
+  // The code beside the error, for an error the interface tells apart.
+  std::optional<std::string> code;
 
 private:
   void record(nlohmann::json v, std::optional<std::string> e) {

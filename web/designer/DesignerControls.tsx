@@ -49,6 +49,27 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
   );
 }
 
+interface RangeProps {
+  label: string;
+  min: number;
+  max: number;
+  step?: number;
+  value: number;
+  /** The value as written beside the slider; none for a slider that shows no number. */
+  shown?: string | number;
+  onChange(value: number): void;
+}
+
+function Range({ label, min, max, step, value, shown, onChange }: RangeProps) {
+  return (
+    <label className="designer-range">
+      <span>{label}</span>
+      <input type="range" min={min} max={max} step={step} value={value} onChange={(event) => onChange(event.currentTarget.valueAsNumber)} />
+      {shown !== undefined && <output className="numeric">{shown}</output>}
+    </label>
+  );
+}
+
 function Check({ label, checked, onChange }: { label: string; checked: boolean; onChange(on: boolean): void }) {
   return (
     <label className="designer-check">
@@ -180,17 +201,7 @@ export function DesignerControls(props: DesignerControlsProps) {
               <ImagePlus size={16} aria-hidden="true" />
               {t("chooseImage")}
             </button>
-            <label className="designer-range">
-              <span>{t("dimImage")}</span>
-              <input
-                type="range"
-                min={0}
-                max={0.8}
-                step={0.05}
-                value={background.dim}
-                onChange={(event) => onBackground({ dim: event.currentTarget.valueAsNumber })}
-              />
-            </label>
+            <Range label={t("dimImage")} min={0} max={0.8} step={0.05} value={background.dim} onChange={(dim) => onBackground({ dim })} />
           </>
         ) : (
           <>
@@ -206,16 +217,7 @@ export function DesignerControls(props: DesignerControlsProps) {
                   value={background.colors[1]}
                   onChange={(color) => onBackground({ colors: [background.colors[0], color] })}
                 />
-                <label className="designer-range">
-                  <span>{t("angle")}</span>
-                  <input
-                    type="range"
-                    min={0}
-                    max={360}
-                    value={background.angle}
-                    onChange={(event) => onBackground({ angle: event.currentTarget.valueAsNumber })}
-                  />
-                </label>
+                <Range label={t("angle")} min={0} max={360} value={background.angle} onChange={(angle) => onBackground({ angle })} />
               </>
             )}
           </>
@@ -279,30 +281,24 @@ export function DesignerControls(props: DesignerControlsProps) {
         <div className="designer-section">
           <Check label={t("autoSize")} checked={style.size === 0} onChange={(on) => onStyle({ size: on ? 0 : 64 })} />
           {style.size > 0 && (
-            <label className="designer-range">
-              <span>{t("fontSize")}</span>
-              <input
-                type="range"
-                min={24}
-                max={160}
-                value={style.size}
-                onChange={(event) => onStyle({ size: event.currentTarget.valueAsNumber })}
-              />
-              <output className="numeric">{style.size}</output>
-            </label>
-          )}
-          <label className="designer-range">
-            <span>{t("lineHeight")}</span>
-            <input
-              type="range"
-              min={1.2}
-              max={2.6}
-              step={0.05}
-              value={style.lineHeight}
-              onChange={(event) => onStyle({ lineHeight: event.currentTarget.valueAsNumber })}
+            <Range
+              label={t("fontSize")}
+              min={24}
+              max={160}
+              value={style.size}
+              shown={style.size}
+              onChange={(size) => onStyle({ size })}
             />
-            <output className="numeric">{style.lineHeight.toFixed(1)}</output>
-          </label>
+          )}
+          <Range
+            label={t("lineHeight")}
+            min={1.2}
+            max={2.6}
+            step={0.05}
+            value={style.lineHeight}
+            shown={style.lineHeight.toFixed(1)}
+            onChange={(lineHeight) => onStyle({ lineHeight })}
+          />
         </div>
       )}
 

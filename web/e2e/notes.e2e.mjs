@@ -2,25 +2,18 @@
 // a selection on a PDF page becomes a green note drawn over the page, still there after a reload,
 // and both export formats download; copying says the text was copied; bookmarks list by page.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import path from "node:path";
 import JSZip from "jszip";
 import { test } from "./lib/harness.mjs";
 import { choose, readLibrary, reload, startInEnglish, waitForToast } from "./lib/importing.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
+import { shotsTo } from "./lib/shots.mjs";
 
 const pages = ["Quiet words on the first page", "A second page reads slowly", "The third page ends it"];
 const threePages = Buffer.from(makePdf({ pages: pages.map((text) => ({ width: 612, height: 792, text })) }));
 
 // Screenshots of the menu, the dialog and the panels, for a person to look at, when READER_SHOTS
 // names a folder.
-async function shot(t, name) {
-  const folder = process.env.READER_SHOTS;
-  if (!folder) return;
-  mkdirSync(folder, { recursive: true });
-  await t.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  await t.page.screenshot({ path: path.join(folder, `${name}.png`) });
-}
+const shot = shotsTo("READER_SHOTS");
 
 const rendered = (t, page) => t.page.waitForSelector(`.pdf-page.rendered[data-page="${page}"]`, { timeout: 20_000 });
 

@@ -2,19 +2,12 @@
 // take the reading settings live, are searched with marks on their pages, and are navigated by
 // their contents down to an anchor inside a page.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import path from "node:path";
 import { test } from "./lib/harness.mjs";
 import { choose, readLibrary, reload, startInEnglish } from "./lib/importing.mjs";
 import { longText, riversEpub } from "./lib/textBooks.mjs";
+import { shotsTo } from "./lib/shots.mjs";
 
-async function shot(t, name) {
-  const folder = process.env.READER_SHOTS;
-  if (!folder) return;
-  mkdirSync(folder, { recursive: true });
-  await t.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  await t.page.screenshot({ path: path.join(folder, `${name}.png`) });
-}
+const shot = shotsTo("READER_SHOTS");
 
 const frames = (t, count) =>
   t.page.evaluate((n) => new Promise((resolve) => {

@@ -3,23 +3,16 @@
 // the timer is dragged with the pointer captured and moved with the keys, stays inside a smaller
 // window without its saved place changing, and shows a backup's 180/60 lengths as they are.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import path from "node:path";
 import { test } from "./lib/harness.mjs";
 import { choose, reload, startInEnglish, toast } from "./lib/importing.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
+import { shotsTo } from "./lib/shots.mjs";
 
 const pdf = makePdf({ pages: [{ text: "A quiet page to read" }, { text: "And another" }], info: { Title: "Quiet" } });
 const positionKey = "focusTimer:position";
 
 // Screenshots for a person to look at, when TIMER_SHOTS names a folder.
-async function shot(t, name) {
-  const folder = process.env.TIMER_SHOTS;
-  if (!folder) return;
-  mkdirSync(folder, { recursive: true });
-  await t.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  await t.page.screenshot({ path: path.join(folder, `${name}.png`) });
-}
+const shot = shotsTo("TIMER_SHOTS");
 
 async function openBook(t, viewport = { width: 1280, height: 900 }) {
   await t.page.setViewportSize(viewport);

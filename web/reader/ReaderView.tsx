@@ -8,23 +8,21 @@ import { Crop, X } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
 import { clampPage } from "../core/progress";
 import type { Book, PageRect, ReadingMode, TextDirection } from "../core/records";
-import { currentBook, useAppStore, type AppStore } from "../core/store";
+import { useAppStore, type AppStore } from "../core/store";
 import type { OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
 
-import { renderWindow, mountedPageRange, pagesInRange, type PageRange } from "./layout/mountedPages";
 import { canGoNext, canGoPrevious, isPageBookmarked, nextPageTarget, pageEntryTarget, previousPageTarget, showsResumeNotice } from "./layout/pageNavigation";
 import { availableWidth, defaultNaturalWidth, effectiveZoom, initialViewport, pageStep, pdfPageWidth, textFontSize, textPageWidth } from "./layout/pageSize";
-import { anchoredScrollTop, progressFromScroll, restoreScrollTop } from "./layout/pageTracking";
 import { useReaderBook } from "./layout/readerBook";
 import { useSpreadOrder } from "./layout/useSpreadOrder";
-import type { ReaderPosition } from "./layout/readerPosition";
-import { advanceRestore, restoreSettled, startRestore, type RestoreEvent, type RestoreState, type RestoreStep } from "./layout/restoreState";
-import { useSpreadStartEdge } from "./layout/spreadEdge";
-import { firstPageAspect, measuredSlotTops, pagedStageWidth, pdfSlotTops, type SlotTops } from "./layout/slotTops";
-import { coalescedZoomSteps, fitChoicePatch, pdfZoomStep, textZoomStep, wheelZoomDelta, type FitChoice } from "./layout/zoom";
-import { ContinuousPdfStage } from "./ContinuousPdfStage";
-import { PdfPageView, type ScrollActivity } from "./PdfPageView";
+import { firstPageAspect, measuredSlotTops, pdfSlotTops, type SlotTops } from "./layout/slotTops";
+import { usePositionRestore, type Geometry } from "./layout/usePositionRestore";
+import { useRenderWindow } from "./layout/useRenderWindow";
+import { useWheelZoom } from "./layout/useWheelZoom";
+import { coalescedZoomSteps, fitChoicePatch, pdfZoomStep, textZoomStep, type FitChoice } from "./layout/zoom";
+import { PageStage } from "./PageStage";
+import { type ScrollActivity } from "./PdfPageView";
 import { ReaderHeading } from "./ReaderHeading";
 import { ReaderToolbar } from "./ReaderToolbar";
 import { SidePanelFrame, togglePanel, type SidePanel } from "./SidePanelFrame";
@@ -34,17 +32,15 @@ import { usePdfOutline } from "./contents/usePdfOutline";
 import { SearchBar } from "./search/SearchBar";
 import { useDocumentSearch } from "./search/useDocumentSearch";
 import { ReadingSettingsPanel } from "./text/ReadingSettingsPanel";
-import { TextPageView } from "./text/TextPageView";
 import { useBookStyles } from "./text/useBookStyles";
 import type { BookStyles } from "../library/conversion/documentTypes";
-import { pageWeights, SlotHeights, spacerHeight, TextSlotTops } from "./text/textSlots";
+import { pageWeights, SlotHeights, TextSlotTops } from "./text/textSlots";
 import { useReadingSettings } from "./text/useReadingSettings";
-import { useTextHighlights } from "./text/useTextHighlights";
 import { BookmarksPanel } from "./bookmarks/BookmarksPanel";
 import { toggleBookmarkAt } from "./bookmarks/bookmarkToggle";
 import { NotesPanel } from "./notes/NotesPanel";
 import { SnapshotsPanel } from "./snapshots/SnapshotsPanel";
-import { readerPageEvent, useReaderZoomEvent } from "./keys/readerEvents";
+import { readerPageEvent, useReaderZoomEvent } from "./keys/readerEvents"
 
 export interface ReaderViewProps {
   book: Book;
@@ -67,22 +63,7 @@ export interface ReaderViewProps {
   onTimer(): void;
 }
 
-const noAnnotations: never[] = [];
 const selectSetProgress = (state: AppStore) => state.setProgress;
-
-// What the scroll handler, the restores and the wheel need from the latest render.
-interface Geometry {
-  isPdf: boolean;
-  mode: ReadingMode;
-  pageCount: number;
-  pageWidth: number;
-  tops: SlotTops;
-  zoom: number;
-  effectiveZoom: number;
-  // Converted books in continuous mode: the slot height each page was drawn with, and the layout.
-  textHeights: Float64Array;
-  textLayout: string;
-}
 
 const noHeights = new Float64Array(0);
 
@@ -111,7 +92,6 @@ export function ReaderView(props: ReaderViewProps) {
   const [firstPageRead, setFirstPageRead] = useState(false);
   const [panel, setPanel] = useState<SidePanel | null>(null);
   const [readingPanelOpen, setReadingPanelOpen] = useState(false);
-  const [textWindow, setTextWindow] = useState<PageRange>(() => ({ first: page, last: page }));
   const [resumeShown, setResumeShown] = useState(() => showsResumeNotice(book.page));
   const [pageField, setPageField] = useState({ page, text: String(page) });
   if (pageField.page !== page) setPageField({ page, text: String(page) });
@@ -120,8 +100,6 @@ export function ReaderView(props: ReaderViewProps) {
 
   const rtl = directionOf(i18n.language) === "rtl";
   const spread = useSpreadOrder({ active: mode === "double", pdf, textPages, declared: props.pageDirection, interfaceDirection: rtl ? "rtl" : "ltr" });
-  // The stage class of the double spread: its pages stand in the book's order.
-  const doubleStage = spread === "rtl" ? "double-stage rtl-spread" : "double-stage";
   const step = pageStep(mode);
   const available = availableWidth(viewport.width, mode);
   const pageWidth = isPdf
@@ -157,132 +135,29 @@ export function ReaderView(props: ReaderViewProps) {
     );
   }, [textTops]);
 
+  const { textWindow, windowTopRef, stageWindow, showWindowAt } = useRenderWindow({ page, geometry, viewportRef, currentTops });
+
   // --- Restoring and holding the stored position --------------------------------------------
-  const restore = useRef<RestoreState | null>(null);
   // The reader's own scrolls (restores) do not count: only the reader's hand holds pages back.
   const [scrolling] = useState<ScrollActivity>(() => ({ lastScrollAt: -Infinity }));
-  const windowTopRef = useRef(0);
-  const stageWindow = useRef<((scrollTop: number) => void) | null>(null);
-  const textWindowRef = useRef(textWindow);
-  // Slot tops of a converted book as the reader last saw them, to hold the page at the top in place
-  // when pages above it mount or reflow.
-  const seenTextTops = useRef<SlotTops | null>(null);
 
-  const showWindowAt = useCallback((scrollTop: number) => {
-    const { isPdf: pdfBook, mode: currentMode, tops } = geometry.current;
-    const height = viewportRef.current?.clientHeight || initialViewport.height;
-    // Only continuous books mount by scroll position, and only a change of their window re-renders.
-    if (currentMode !== "continuous") return;
-    if (!pdfBook) {
-      const next = renderWindow(currentTops(), scrollTop, height);
-      const now = textWindowRef.current;
-      if (now.first === next.first && now.last === next.last) return;
-      textWindowRef.current = next;
-      setTextWindow(next);
-      return;
-    }
-    const now = renderWindow(tops, windowTopRef.current, height);
-    const next = renderWindow(tops, scrollTop, height);
-    if (now.first === next.first && now.last === next.last) return;
-    windowTopRef.current = scrollTop;
-    stageWindow.current?.(scrollTop);
-  }, [currentTops]);
-
-  const drive = useCallback(
-    (next: RestoreStep) => {
-      restore.current = next.state;
-      const element = viewportRef.current;
-      if (!next.restoreTo || !element) return;
-      const { mode: currentMode, pageWidth: width } = geometry.current;
-      element.scrollTop = restoreScrollTop(currentMode, currentTops(), next.restoreTo, width);
-      const applied = element.scrollTop;
-      if (!geometry.current.isPdf) seenTextTops.current = currentTops();
-      showWindowAt(applied);
-      restore.current = advanceRestore(next.state, { type: "applied", scrollTop: applied }).state;
-    },
-    [currentTops, showWindowAt],
-  );
-
-  const send = useCallback(
-    (event: RestoreEvent) => {
-      if (restore.current) drive(advanceRestore(restore.current, event));
-    },
-    [drive],
-  );
-
-  const storedPosition = useCallback((): ReaderPosition => {
-    const latest = currentBook(useAppStore.getState(), bookId)?.progress ?? props.book.progress;
-    return { page: clampPage(latest.page, geometry.current.pageCount), offset: latest.offset };
-  }, [bookId, props.book.progress]);
-
-  // On mount and whenever the page width, the mode or a converted document's zoom changes, before
-  // the screen is painted.
+  // The position is restored again whenever this changes.
   const layoutKey = `${pageWidth}|${mode}|${isPdf ? "" : `${zoom}|${reading.font}|${reading.lineHeight}`}`;
-  useLayoutEffect(() => {
-    if (!restore.current) drive(startRestore(storedPosition()));
-    else send({ type: "layoutChanged", stored: storedPosition() });
-    // storedPosition is read at the moment of the change, not a reason to restore.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [layoutKey, drive, send]);
-
-  // Page 1 has been read: the real geometry replaces the estimate.
-  useLayoutEffect(() => {
-    if (firstPageRead) send({ type: "geometryKnown", stored: storedPosition() });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [firstPageRead, send]);
-
-  // A page reported its aspect: the slots below it moved. While the position is held it is
-  // restored again; once the reader scrolls, the page at the top keeps its place on screen (a page
-  // measured above it would otherwise shift the text being read), and the rendering window follows.
-  const previousTops = useRef<SlotTops | null>(null);
-  useLayoutEffect(() => {
-    const previous = previousTops.current;
-    previousTops.current = pdfTops;
-    if (!previous) return;
-    if (!restore.current || restore.current.holding) {
-      send({ type: "topsChanged" });
-      return;
-    }
-    const element = viewportRef.current;
-    if (!element || geometry.current.mode !== "continuous") return;
-    const from = element.scrollTop;
-    const to = anchoredScrollTop(previous, pdfTops, from);
-    if (Math.abs(to - from) >= 1) {
-      element.scrollTop = to;
-      // The scroll event of this move is the reader's own.
-      restore.current = advanceRestore(restore.current, { type: "applied", scrollTop: element.scrollTop }).state;
-    }
-    showWindowAt(element.scrollTop);
-  }, [pdfTops, send, showWindowAt]);
-
-  // Converted pages change height as they mount, as fonts and pictures arrive or the text size
-  // changes: their slots moved. While the position is held it is restored again; once the reader
-  // scrolls, the page at the top keeps its place on screen.
-  const onTextResize = useCallback(() => {
-    const stage = textStageRef.current;
-    const element = viewportRef.current;
-    if (!stage || !element) return;
-    const { mode: currentMode, textLayout: layout } = geometry.current;
-    for (const slot of stage.querySelectorAll<HTMLElement>(":scope > .page-slot")) {
-      slotHeights.record(layout, Number(slot.dataset.slot), slot.offsetHeight);
-    }
-    if (!restore.current || restore.current.holding) {
-      send({ type: "topsChanged" });
-      return;
-    }
-    if (currentMode !== "continuous") return;
-    const previous = seenTextTops.current;
-    const now = currentTops();
-    seenTextTops.current = now;
-    const from = element.scrollTop;
-    const to = previous ? anchoredScrollTop(previous, now, from) : from;
-    if (Math.abs(to - from) >= 1) {
-      element.scrollTop = to;
-      restore.current = advanceRestore(restore.current, { type: "applied", scrollTop: element.scrollTop }).state;
-    }
-    showWindowAt(element.scrollTop);
-  }, [currentTops, send, showWindowAt, slotHeights]);
-
+  const { send, onTextResize, syncProgressFromScroll } = usePositionRestore({
+    bookId,
+    bookProgress: props.book.progress,
+    geometry,
+    viewportRef,
+    textStageRef,
+    currentTops,
+    showWindowAt,
+    layoutKey,
+    firstPageRead,
+    pdfTops,
+    slotHeights,
+    scrolling,
+    setProgress,
+  });
 
   // --- Measuring ---------------------------------------------------------------------------------
   useLayoutEffect(() => {
@@ -330,30 +205,6 @@ export function ReaderView(props: ReaderViewProps) {
     });
   }, []);
 
-  // --- Tracking the page -------------------------------------------------------------------------
-  const syncProgressFromScroll = useCallback(() => {
-    const element = viewportRef.current;
-    if (!element || !restore.current) return;
-    const scrollTop = element.scrollTop;
-    if (!geometry.current.isPdf) seenTextTops.current = currentTops();
-    showWindowAt(scrollTop);
-    const next = advanceRestore(restore.current, { type: "scrolled", scrollTop });
-    drive(next);
-    // Nothing is stored while the position is still being restored.
-    if (!next.save || !restoreSettled(next.state)) return;
-    scrolling.lastScrollAt = performance.now();
-    const { mode: currentMode, pageWidth: width } = geometry.current;
-    const patch = progressFromScroll({
-      mode: currentMode,
-      tops: currentTops(),
-      scrollTop,
-      clientHeight: element.clientHeight,
-      scrollHeight: element.scrollHeight,
-      pageWidth: width,
-    });
-    setProgress(bookId, patch);
-  }, [bookId, currentTops, drive, scrolling, setProgress, showWindowAt]);
-
   const goToPage = useCallback(
     (target: number) => {
       const to = clampPage(target, geometry.current.pageCount);
@@ -381,30 +232,7 @@ export function ReaderView(props: ReaderViewProps) {
 
   useReaderZoomEvent(zoomBy);
 
-  // Wheel steps of one frame become one zoom change, so a fast wheel re-renders pages once.
-  useEffect(() => {
-    const element = viewportRef.current;
-    if (!element) return;
-    let pending: number[] = [];
-    let frame = 0;
-    const onWheel = (event: WheelEvent) => {
-      if (!event.ctrlKey) return;
-      event.preventDefault();
-      pending.push(wheelZoomDelta(event.deltaY));
-      if (frame) return;
-      frame = requestAnimationFrame(() => {
-        frame = 0;
-        const deltas = pending;
-        pending = [];
-        zoomBy(deltas);
-      });
-    };
-    element.addEventListener("wheel", onWheel, { passive: false });
-    return () => {
-      element.removeEventListener("wheel", onWheel);
-      if (frame) cancelAnimationFrame(frame);
-    };
-  }, [zoomBy]);
+  useWheelZoom(viewportRef, zoomBy);
 
   // --- Callbacks to the pages, stable so that pages do not re-render on a scroll ------------------
   const latest = useRef(props);
@@ -436,85 +264,6 @@ export function ReaderView(props: ReaderViewProps) {
     });
   };
 
-  // --- Pages ---------------------------------------------------------------------------------------
-  const textContinuous = !isPdf && mode === "continuous";
-  const range = textContinuous
-    ? textWindow
-    : mountedPageRange({ mode, isPdf, pageCount, page, tops: pdfTops, scrollTop: windowTopRef.current, viewportHeight: viewport.height });
-  const mounted = measured ? pagesInRange(range) : [];
-  const mountedKey = mounted.length > 0 ? `${mounted[0]}-${mounted[mounted.length - 1]}` : "";
-  const annotations = book.annotations ?? noAnnotations;
-  const search = documentSearch.query;
-
-  // Every mounted converted page and the stage are observed for size changes.
-  useLayoutEffect(() => {
-    const stage = textStageRef.current;
-    if (isPdf || !stage) return;
-    const observer = new ResizeObserver(onTextResize);
-    observer.observe(stage);
-    for (const slot of stage.querySelectorAll(":scope > .page-slot")) observer.observe(slot);
-    return () => observer.disconnect();
-  }, [isPdf, onTextResize, mountedKey, mode]);
-
-  // Marks on converted pages show only while the search bar is open.
-  useTextHighlights(textStageRef, !isPdf, annotations, showSearch ? search : "", `${mountedKey}|${mode}|${page}|${pageWidth}|${fontSize}|${reading.font}`);
-
-  const pdfPageInputs = useMemo(
-    () => pdf && { pdf, annotations, search, area, scrolling, onMeasure, onSelect: onPageSelect, onCapture: onPageCapture },
-    [pdf, annotations, search, area, scrolling, onMeasure, onPageSelect, onPageCapture],
-  );
-  const pdfPage = (number: number) => pdfPageInputs && <PdfPageView {...pdfPageInputs} number={number} width={pageWidth} />;
-
-  const label = (number: number) => <div className="page-label">{number}</div>;
-
-  let stage;
-  if (isPdf && mode === "continuous") {
-    stage = pdfPageInputs && (
-      <ContinuousPdfStage
-        control={stageWindow}
-        windowTop={windowTopRef}
-        measured={measured}
-        tops={pdfTops}
-        pageWidth={pageWidth}
-        viewportWidth={viewport.width}
-        viewportHeight={viewport.height}
-        page={pdfPageInputs}
-      />
-    );
-  } else if (isPdf) {
-    stage = (
-      <div className={mode === "double" ? `pdf-stage ${doubleStage}` : "pdf-stage"} style={{ width: pagedStageWidth(viewport.width, pageWidth, step) }}>
-        {mounted.map((number) => (
-          <div key={number} className="page-slot" data-slot={number} style={{ width: pageWidth }}>
-            {pdfPage(number)}
-            {label(number)}
-          </div>
-        ))}
-      </div>
-    );
-  } else {
-    // Pages before and after the mounted ones, in continuous mode.
-    const before = textContinuous ? (mounted.length > 0 ? [1, mounted[0] - 1] : [1, pageCount]) : [1, 0];
-    const after = textContinuous && mounted.length > 0 ? [mounted[mounted.length - 1] + 1, pageCount] : [1, 0];
-    const spacer = (key: string, [first, last]: number[]) =>
-      first <= last && <div key={key} className="page-spacer" data-first={first} data-last={last} style={{ height: spacerHeight(textHeights, first, last) }} />;
-    stage = (
-      <div ref={textStageRef} className={mode === "double" ? `text-stage ${doubleStage}` : "text-stage"}>
-        {spacer("before", before)}
-        {mounted.map((number) => (
-          <div key={number} className="page-slot" data-slot={number}>
-            <TextPageView html={textPages[number - 1] ?? ""} number={number} width={pageWidth} fontSize={fontSize} reading={reading} onSelect={onPageSelect} />
-            {label(number)}
-          </div>
-        ))}
-        {spacer("after", after)}
-      </div>
-    );
-  }
-
-  // A spread (or its zoom) shown anew starts at the reading start edge of the book's page order when
-  // it is wider than the view.
-  useSpreadStartEdge(viewportRef, mode === "double", spread === "rtl", `${mountedKey}|${layoutKey}`);
 
   // What the heading and the toolbar do, through callbacks made once that read what was last drawn,
   // so that their memoised parts are drawn again only when what they show changes: a page turn
@@ -627,7 +376,13 @@ export function ReaderView(props: ReaderViewProps) {
       )}
       <div className="reader-body">
         <div ref={viewportRef} className="pdf-viewport" dir="ltr" onScroll={syncProgressFromScroll}>
-          {stage}
+          <PageStage
+            {...{ pdf, textPages, mode, page, pageCount, measured, viewport, viewportRef, pageWidth, fontSize, reading, pdfTops, spread, step }}
+            {...{ textWindow, windowTopRef, stageWindow, textStageRef, textHeights, layoutKey, showSearch, area, scrolling }}
+            {...{ onMeasure, onPageSelect, onPageCapture, onTextResize }}
+            annotations={book.annotations}
+            search={documentSearch.query}
+          />
         </div>
         {panel && (
           <SidePanelFrame panel={panel} onClose={() => setPanel(null)}>

@@ -1,4 +1,5 @@
 // The shell's unstored interface state that any screen may change: the one toast and the busy pill.
+import { CodedError, errorCodes } from "../errorCodes";
 import { create } from "zustand";
 import type { TextKey, TranslationValues } from "../i18n/i18n";
 
@@ -106,7 +107,7 @@ let promptSerial = 0;
  * with "CANCELED" so that its asker (an import holding its guard) never waits for ever.
  */
 export function promptPassword(wrong: boolean): Promise<string> {
-  usePasswordPrompt.getState().prompt?.reject(new Error("CANCELED"));
+  usePasswordPrompt.getState().prompt?.reject(new CodedError(errorCodes.canceled));
   promptSerial += 1;
   const serial = promptSerial;
   return new Promise<string>((resolve, reject) => {

@@ -5,8 +5,9 @@ import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { fontAssets } from "../../fontAssets";
+import { fontAssets } from "../../buildAssets/fonts";
 import { watchTheme } from "./applyTheme";
+import { cssRules as rules } from "./cssRules";
 import {
   effectiveTheme, isDarkTheme, pdfCanvasFilter, themeIds, themeProperties, themes, toggledTheme,
   type ThemeId,
@@ -19,24 +20,6 @@ const sheets: Record<string, string> = Object.fromEntries(
     .map((name) => [`./styles/${name}`, readFileSync(join(stylesDir, name), "utf8")]),
 );
 const themesCss = sheets["./styles/themes.css"];
-
-/** The declarations of every plain rule, by selector (comments dropped, at-rules flattened). */
-function rules(css: string): Map<string, Record<string, string>> {
-  const found = new Map<string, Record<string, string>>();
-  const plain = css.replace(/\/\*[\s\S]*?\*\//g, "");
-  for (const match of plain.matchAll(/([^{}]+)\{([^{}]*)\}/g)) {
-    const declarations: Record<string, string> = {};
-    for (const part of match[2].split(";")) {
-      const colon = part.indexOf(":");
-      if (colon > 0) declarations[part.slice(0, colon).trim()] = part.slice(colon + 1).trim();
-    }
-    for (const selector of match[1].split(",")) {
-      const key = selector.trim().replace(/\s+/g, " ");
-      found.set(key, { ...found.get(key), ...declarations });
-    }
-  }
-  return found;
-}
 
 const long = (hex: string) => (hex.length === 4 ? `#${[...hex.slice(1)].map((c) => c + c).join("")}` : hex);
 

@@ -2,6 +2,7 @@
 // restore, and the toasts. A refused file says it is not a backup; a failure once the file has
 // passed its checks says the library could not be saved. Inside the desktop host the backup to
 // restore is chosen in the host's open dialog, so that the host can read it itself.
+import { errorCode } from "../../core/errorCodes";
 import { translator } from "../../core/i18n/i18n";
 import { openDialog } from "../../core/openDialog";
 import { showToast, whileBusy, whileHeld } from "../../core/shell/shellState";
@@ -35,7 +36,7 @@ export async function runRestore(source: BackupSource, deps: BackupActionDeps = 
         await deps.importBackup(source);
         showToast("restoreDone");
       } catch (error) {
-        const refused = error instanceof Error && error.message === invalidBackup;
+        const refused = errorCode(error) === invalidBackup;
         showToast(refused ? "invalidBackup" : "storageError", true);
       }
     }),

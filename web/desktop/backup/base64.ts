@@ -1,5 +1,6 @@
 // Base64 of book files, both ways: the standard alphabet with padding and no line breaks. Large
 // files are encoded and decoded in pieces, so no step needs a second copy of the whole book.
+import { CodedError, errorCodes } from "../../core/errorCodes";
 
 interface NativeBase64 {
   toBase64?: (this: Uint8Array) => string;
@@ -41,7 +42,7 @@ export function base64ToBytes(text: string): Uint8Array {
   if (nativeDecode) {
     // The native decoder is stricter about padding than atob; the validator's rule is atob's.
     const unpadded = text.length % 4 === 0 ? text.replace(/={1,2}$/, "") : text;
-    if (unpadded.length % 4 === 1 || unpadded.includes("=")) throw new Error("INVALID_BACKUP");
+    if (unpadded.length % 4 === 1 || unpadded.includes("=")) throw new CodedError(errorCodes.invalidBackup);
     return nativeDecode(unpadded);
   }
   const binary = atob(text);

@@ -1,5 +1,6 @@
 // A book file as a backup holds it: Base64 text, kept either as a string or as a stretch of the
 // chosen backup file that was never read into memory. The checks and the decoding see one form.
+import { CodedError, errorCodes } from "../../core/errorCodes";
 import { base64ToBytes, decodedLength, decodePieceChars } from "./base64";
 
 export interface BackupFileText {
@@ -103,10 +104,10 @@ export async function decodeInPieces(
   const out = new Uint8Array(decodedLength(length, padding));
   let written = 0;
   for await (const bytes of decodedPieces(length, piece)) {
-    if (written + bytes.length > out.length) throw new Error("INVALID_BACKUP");
+    if (written + bytes.length > out.length) throw new CodedError(errorCodes.invalidBackup);
     out.set(bytes, written);
     written += bytes.length;
   }
-  if (written !== out.length) throw new Error("INVALID_BACKUP");
+  if (written !== out.length) throw new CodedError(errorCodes.invalidBackup);
   return out;
 }

@@ -2,6 +2,7 @@
 // writes follow the file's order, and a failure once writing has begun reloads the store before it
 // is reported. The shell's actions show the right toast and hold the interface while a restore runs.
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { CodedError } from "../../core/errorCodes";
 import { useShellStore } from "../../core/shell/shellState";
 import { restoreFromHostDialog, runBackup, runRestore } from "./backupActions";
 import { readBackupFile } from "./backupReader";
@@ -112,7 +113,8 @@ describe("runRestore and runBackup", () => {
 
   it.each([
     ["a restored file", async () => {}, "restoreDone"],
-    ["a refused file", async () => Promise.reject(new Error(invalidBackup)), "invalidBackup"],
+    ["a refused file", async () => Promise.reject(new CodedError(invalidBackup)), "invalidBackup"],
+    ["a failure whose text only reads like the refusal", async () => Promise.reject(new Error(invalidBackup)), "storageError"],
     ["a failed write", async () => Promise.reject(new Error("disk full")), "storageError"],
   ])("toasts for %s and holds the interface while it runs", async (_, importBackup, key) => {
     const seen: string[] = [];

@@ -3,6 +3,7 @@
 // written straight to storage in the file's order, and the store loads everything again. A failure
 // once writing has begun also reloads the store, so no record held from before the restore can
 // later be written over a restored one.
+import { CodedError, errorCodes } from "../../core/errorCodes";
 import { removeLocalProgress, saveLocalProgress } from "../../core/progress";
 import type { Book, ReadingProgress } from "../../core/records";
 import { storageClient, type StorageClient } from "../../core/storageClient";
@@ -14,7 +15,7 @@ import type { BackupFileText } from "./fileText";
 import { storedLibraryAccepts } from "./storedLibrary";
 import { checkBackup } from "./validateBackup";
 
-export const invalidBackup = "INVALID_BACKUP";
+export const invalidBackup = errorCodes.invalidBackup;
 
 /** The chosen backup: a file the page reads, or one the user chose in the host's open dialog. */
 export type BackupSource = Blob | { hostPath: string };
@@ -69,7 +70,7 @@ async function readChecked(source: BackupSource, deps: RestoreDeps): Promise<Che
   try {
     parsed = source instanceof Blob ? await deps.read(source) : await (deps.readHost ?? readHostBackupFile)(source.hostPath);
   } catch {
-    throw new Error(invalidBackup);
+    throw new CodedError(invalidBackup);
   }
   let passes: boolean;
   try {
@@ -77,7 +78,7 @@ async function readChecked(source: BackupSource, deps: RestoreDeps): Promise<Che
   } catch {
     passes = false;
   }
-  if (!passes) throw new Error(invalidBackup);
+  if (!passes) throw new CodedError(invalidBackup);
   const value = parsed.value as Omit<CheckedBackup, "files"> & { files: Record<string, unknown> };
   return {
     ...value,
@@ -86,7 +87,7 @@ async function readChecked(source: BackupSource, deps: RestoreDeps): Promise<Che
 }
 
 async function refuseStoredConflicts(backup: CheckedBackup, storage: RestoreDeps["storage"]): Promise<void> {
-  if (!storedLibraryAccepts(backup.books, await storage.all<Book>("books"))) throw new Error(invalidBackup);
+  if (!storedLibraryAccepts(backup.books, await storage.all<Book>("books"))) throw new CodedError(invalidBackup);
 }
 
 /** Restores the library from a backup file; rejects with "INVALID_BACKUP" when the file is refused. */

@@ -1,7 +1,8 @@
 // The add-word dialog opened from a selection: the word (at most 120 characters), an optional
 // meaning and the sentence it came from, stored as a new word due at once.
-import { useState, type FormEvent } from "react";
-import { focusFirst, Modal } from "../../core/shell/Modal";
+import { useState } from "react";
+import { focusFirst } from "../../core/shell/Modal";
+import { ModalForm } from "../../core/shell/ModalForm";
 import type { AddWordDialogProps } from "../../core/shell/slots";
 import { useT } from "../../core/shell/translate";
 import { useAppStore } from "../../core/store";
@@ -14,8 +15,7 @@ export function AddWordDialog({ text, context, bookTitle, page, notify, onClose 
   const [word, setWord] = useState(() => text.trim().slice(0, wordLimit));
   const [meaning, setMeaning] = useState("");
 
-  const save = (event: FormEvent<HTMLFormElement>) => {
-    event.preventDefault();
+  const save = () => {
     if (!word.trim()) return;
     void useAppStore
       .getState()
@@ -26,23 +26,16 @@ export function AddWordDialog({ text, context, bookTitle, page, notify, onClose 
 
   const quoted = context.trim();
   return (
-    <Modal title={t("addWord")} onClose={onClose}>
-      <form className="form-content words-content" onSubmit={save}>
-        <label>
-          <span>{t("word")}</span>
-          <input {...focusFirst} value={word} required maxLength={wordLimit} onChange={(event) => setWord(event.target.value)} />
-        </label>
-        <label>
-          <span>{t("meaning")}</span>
-          <textarea rows={3} value={meaning} placeholder={t("meaningPlaceholder")} onChange={(event) => setMeaning(event.target.value)} />
-        </label>
-        {quoted && quoted !== word.trim() && <blockquote className="word-context"><bdi>{quoted}</bdi></blockquote>}
-        <div className="button-row">
-          <button type="submit" className="primary">
-            {t("save")}
-          </button>
-        </div>
-      </form>
-    </Modal>
+    <ModalForm title={t("addWord")} onClose={onClose} formClassName="words-content" submitLabel={t("save")} onSubmit={save}>
+      <label>
+        <span>{t("word")}</span>
+        <input {...focusFirst} value={word} required maxLength={wordLimit} onChange={(event) => setWord(event.target.value)} />
+      </label>
+      <label>
+        <span>{t("meaning")}</span>
+        <textarea rows={3} value={meaning} placeholder={t("meaningPlaceholder")} onChange={(event) => setMeaning(event.target.value)} />
+      </label>
+      {quoted && quoted !== word.trim() && <blockquote className="word-context"><bdi>{quoted}</bdi></blockquote>}
+    </ModalForm>
   );
 }

@@ -6,6 +6,7 @@ import { promptPassword, usePasswordPrompt } from "../../core/shell/shellState";
 import type { PdfDocument } from "../pdf/engine";
 import type { ImportDeps, ImportStore } from "./importDeps";
 import { createImporter } from "./importFiles";
+import { coded } from "./importToast";
 
 const encode = (s: string) => new TextEncoder().encode(s);
 const decode = (b: Uint8Array) => new TextDecoder().decode(b);
@@ -69,7 +70,7 @@ function harness(overrides: Partial<ImportDeps> = {}, answers: (string | null)[]
     promptPassword: async (wrong) => {
       h.prompts.push(wrong);
       const answer = answers.shift();
-      if (answer === null || answer === undefined) throw new Error("CANCELED");
+      if (answer === null || answer === undefined) throw coded("CANCELED");
       return answer;
     },
     currentPrompt: () => undefined,

@@ -1,5 +1,6 @@
 // The import pipeline as the shell uses it, wired to the real store, storage, PDF engine, conversion,
 // translator, toasts, busy pill and password dialog.
+import { CodedError, errorCodes } from "../../core/errorCodes";
 import { translator } from "../../core/i18n/i18n";
 import { showToast, setBusyKey, useShellStore, promptPassword, usePasswordPrompt } from "../../core/shell/shellState";
 import type { ImportSlot } from "../../core/shell/slots";
@@ -34,7 +35,7 @@ const deps: ImportDeps = {
   currentPrompt: () => usePasswordPrompt.getState().prompt,
   withdrawPrompt: (asked) => {
     const shown = usePasswordPrompt.getState().prompt;
-    if (asked && shown === asked) shown.reject(new Error("CANCELED"));
+    if (asked && shown === asked) shown.reject(new CodedError(errorCodes.canceled));
   },
   t: (key) => translator.t(key),
   showToast,

@@ -7,6 +7,7 @@ import type { LoadedBookDocument } from "../../core/shell/slots";
 import type { PdfDocument } from "../pdf/engine";
 import type { ImportDeps } from "./importDeps";
 import { createBookOpener } from "./openActiveBook";
+import { coded } from "./importToast";
 
 function opener(overrides: Partial<ImportDeps>, books: Book[], whenImportIdle?: () => Promise<void>) {
   const seen = { patches: [] as [string, BookPatch][], toasts: [] as string[], busy: [] as string[], prompts: 0 };
@@ -18,7 +19,7 @@ function opener(overrides: Partial<ImportDeps>, books: Book[], whenImportIdle?: 
     openPdf: async () => ({}) as PdfDocument,
     promptPassword: async () => {
       seen.prompts += 1;
-      throw new Error("CANCELED");
+      throw coded("CANCELED");
     },
     currentPrompt: () => undefined,
     withdrawPrompt: () => {},

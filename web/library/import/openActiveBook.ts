@@ -5,6 +5,7 @@ import { bookFormat } from "../../core/records";
 import type { BookOpening, LoadedBookDocument } from "../../core/shell/slots";
 import type { PdfDocument } from "../pdf/engine";
 import type { ImportDeps } from "./importDeps";
+import { errorCode } from "../../core/errorCodes";
 import { canceled } from "./importToast";
 import { openPdfWithPassword } from "./pdfPasswords";
 
@@ -80,7 +81,7 @@ export function createBookOpener(deps: ImportDeps, whenImportIdle: () => Promise
       } catch (error) {
         if (superseded()) return;
         finish();
-        if ((error as Error | null)?.message === canceled) return;
+        if (errorCode(error) === canceled) return;
         deps.log("PDF open failed", error);
         deps.showToast(format === "pdf" ? "invalidPdf" : "invalidDocument", true);
       }

@@ -26,6 +26,8 @@ public:
 // variable gives an absolute folder.
 Result<std::filesystem::path> autostart_entry_path(const std::string& identifier, const char* xdg_config_home,
                                                    const char* home);
+// The same, read from this process's environment.
+Result<std::filesystem::path> autostart_entry_path(const std::string& identifier);
 
 // One argument of an Exec line: quoted in double quotes when it holds a reserved character, "%"
 // doubled; still to be escaped as a string value (autostart_entry_text does both).

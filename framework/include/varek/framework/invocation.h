@@ -42,7 +42,19 @@ public:
   // Raw to a page that asked for raw bytes, a JSON array of numbers otherwise.
   virtual void resolve_bytes(Bytes bytes) = 0;
   virtual void reject(const std::string& error) = 0;
+  // Rejected with an error the interface tells apart; a responder that cannot carry the code
+  // answers the text alone.
+  virtual void reject_coded(const std::string& /*code*/, const std::string& message) { reject(message); }
+  // An error as it came: with its code when it has one.
+  void reject_error(const Error& error) {
+    if (error.code.empty()) return reject(error.message);
+    reject_coded(error.code, error.message);
+  }
 };
+
+// How a coded error crosses the bridge: {"code": ..., "message": ...} (invalid UTF-8 replaced).
+// The bodies of this header's functions are in command_args.cpp.
+std::string coded_error_json(const std::string& code, const std::string& message);
 
 // Writes bytes as a JSON array of decimal numbers straight into a text, without a JSON tree.
 std::string bytes_to_json_array(const Bytes& bytes);

@@ -11,12 +11,17 @@ namespace varek {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// An error text, as the failing layer wrote it.
+// An error text, as the failing layer wrote it. An error the interface must tell apart also has a
+// stable code (empty for the rest): the page compares codes, and the text stays what it reads.
 struct Error {
   std::string message;
+  std::string code;
 };
 
-inline Error make_error(std::string message) { return Error{std::move(message)}; }
+inline Error make_error(std::string message) { return Error{std::move(message), {}}; }
+inline Error make_coded_error(std::string code, std::string message) {
+  return Error{std::move(message), std::move(code)};
+}
 
 template <class T>
 class [[nodiscard]] Result {

@@ -1,6 +1,7 @@
 // The commands that let a backup and a restore move a whole library without holding it in memory:
 // the host writes the backup file itself, reading each book file in pieces, and a restored book
-// arrives in pieces under "<id>.pending" until it is whole.
+// arrives in pieces under "<id>.pending" until it is whole. export_backup is in backup_export.cpp,
+// the pieces in book_pieces.cpp.
 #pragma once
 
 #include <cstdint>

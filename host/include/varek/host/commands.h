@@ -1,5 +1,7 @@
 // The bodies of the twelve own commands, as plain functions over the framework's services. The
-// command layer (handle_command) takes their arguments and answers with their results.
+// command layer (handle_command) takes their arguments and answers with their results. Each group
+// has a source file of its own: store_* in record_store.cpp, file_* in book_files.cpp,
+// show_rtl_notification in rtl_toast.cpp, open_orvel_website in open_website.cpp, the others in theirs.
 #pragma once
 
 #include <filesystem>

@@ -6,7 +6,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Plugin } from "vite";
 
-const packageDir = fileURLToPath(new URL("./node_modules/pdfjs-dist/", import.meta.url));
+const packageDir = fileURLToPath(new URL("../node_modules/pdfjs-dist/", import.meta.url));
 const folders = ["cmaps", "standard_fonts", "wasm"];
 const contentTypes: Record<string, string> = {
   ".wasm": "application/wasm",

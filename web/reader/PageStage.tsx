@@ -1,0 +1,142 @@
+// The page stage of the reader: the mounted pages of the open book in its layout, a PDF's drawn by
+// the engine and a converted book's as text, with spacers for the pages off screen and the label
+// under each page.
+import { useLayoutEffect, useMemo, type RefObject } from "react";
+import type { Annotation, PageRect, ReadingMode } from "../core/records";
+import type { PdfDocument } from "../library/pdf/engine";
+import { mountedPageRange, pagesInRange, type PageRange } from "./layout/mountedPages";
+import { useSpreadStartEdge } from "./layout/spreadEdge";
+import { pagedStageWidth, type SlotTops } from "./layout/slotTops";
+import { ContinuousPdfStage } from "./ContinuousPdfStage";
+import { PdfPageView, type ScrollActivity } from "./PdfPageView";
+import type { ReadingSettingsInForce } from "./text/readingSettings";
+import { TextPageView } from "./text/TextPageView";
+import { spacerHeight } from "./text/textSlots";
+import { useTextHighlights } from "./text/useTextHighlights";
+
+export interface PageStageProps {
+  pdf: PdfDocument | null;
+  textPages: readonly string[];
+  mode: ReadingMode;
+  page: number;
+  pageCount: number;
+  /** Pages mount once the viewport is measured, so that none starts a render at a width it drops. */
+  measured: boolean;
+  viewport: { width: number; height: number };
+  viewportRef: RefObject<HTMLDivElement | null>;
+  pageWidth: number;
+  fontSize: number;
+  reading: ReadingSettingsInForce;
+  pdfTops: SlotTops;
+  /** The spread's page order: its pages stand in the book's order. */
+  spread: string;
+  step: number;
+  textWindow: PageRange;
+  windowTopRef: RefObject<number>;
+  stageWindow: RefObject<((scrollTop: number) => void) | null>;
+  textStageRef: RefObject<HTMLDivElement | null>;
+  textHeights: Float64Array;
+  /** Changes with the page width, the mode and a converted document's text size. */
+  layoutKey: string;
+  annotations: readonly Annotation[] | undefined;
+  search: string;
+  showSearch: boolean;
+  area: boolean;
+  scrolling: ScrollActivity;
+  onMeasure(page: number, aspect: number): void;
+  onPageSelect(page: number, text: string, rects: PageRect[]): void;
+  onPageCapture(page: number, rect: PageRect): void;
+  onTextResize(): void;
+}
+
+const noAnnotations: never[] = [];
+
+export function PageStage(props: PageStageProps) {
+  const { pdf, textPages, mode, page, pageCount, measured, viewport, viewportRef, pageWidth, fontSize, reading, pdfTops, spread, step } = props;
+  const { textWindow, windowTopRef, stageWindow, textStageRef, textHeights, layoutKey, area, scrolling, showSearch } = props;
+  const { onMeasure, onPageSelect, onPageCapture, onTextResize } = props;
+  const isPdf = pdf !== null;
+  // The stage class of the double spread: its pages stand in the book's order.
+  const doubleStage = spread === "rtl" ? "double-stage rtl-spread" : "double-stage";
+
+  const textContinuous = !isPdf && mode === "continuous";
+  const range = textContinuous
+    ? textWindow
+    : mountedPageRange({ mode, isPdf, pageCount, page, tops: pdfTops, scrollTop: windowTopRef.current, viewportHeight: viewport.height });
+  const mounted = measured ? pagesInRange(range) : [];
+  const mountedKey = mounted.length > 0 ? `${mounted[0]}-${mounted[mounted.length - 1]}` : "";
+  const annotations = props.annotations ?? noAnnotations;
+  const search = props.search;
+
+  // Every mounted converted page and the stage are observed for size changes.
+  useLayoutEffect(() => {
+    const stage = textStageRef.current;
+    if (isPdf || !stage) return;
+    const observer = new ResizeObserver(onTextResize);
+    observer.observe(stage);
+    for (const slot of stage.querySelectorAll(":scope > .page-slot")) observer.observe(slot);
+    return () => observer.disconnect();
+  }, [isPdf, onTextResize, mountedKey, mode, textStageRef]);
+
+  // Marks on converted pages show only while the search bar is open.
+  useTextHighlights(textStageRef, !isPdf, annotations, showSearch ? search : "", `${mountedKey}|${mode}|${page}|${pageWidth}|${fontSize}|${reading.font}`);
+
+  const pdfPageInputs = useMemo(
+    () => pdf && { pdf, annotations, search, area, scrolling, onMeasure, onSelect: onPageSelect, onCapture: onPageCapture },
+    [pdf, annotations, search, area, scrolling, onMeasure, onPageSelect, onPageCapture],
+  );
+  const pdfPage = (number: number) => pdfPageInputs && <PdfPageView {...pdfPageInputs} number={number} width={pageWidth} />;
+
+  const label = (number: number) => <div className="page-label">{number}</div>;
+
+  let stage;
+  if (isPdf && mode === "continuous") {
+    stage = pdfPageInputs && (
+      <ContinuousPdfStage
+        control={stageWindow}
+        windowTop={windowTopRef}
+        measured={measured}
+        tops={pdfTops}
+        pageWidth={pageWidth}
+        viewportWidth={viewport.width}
+        viewportHeight={viewport.height}
+        page={pdfPageInputs}
+      />
+    );
+  } else if (isPdf) {
+    stage = (
+      <div className={mode === "double" ? `pdf-stage ${doubleStage}` : "pdf-stage"} style={{ width: pagedStageWidth(viewport.width, pageWidth, step) }}>
+        {mounted.map((number) => (
+          <div key={number} className="page-slot" data-slot={number} style={{ width: pageWidth }}>
+            {pdfPage(number)}
+            {label(number)}
+          </div>
+        ))}
+      </div>
+    );
+  } else {
+    // Pages before and after the mounted ones, in continuous mode.
+    const before = textContinuous ? (mounted.length > 0 ? [1, mounted[0] - 1] : [1, pageCount]) : [1, 0];
+    const after = textContinuous && mounted.length > 0 ? [mounted[mounted.length - 1] + 1, pageCount] : [1, 0];
+    const spacer = (key: string, [first, last]: number[]) =>
+      first <= last && <div key={key} className="page-spacer" data-first={first} data-last={last} style={{ height: spacerHeight(textHeights, first, last) }} />;
+    stage = (
+      <div ref={textStageRef} className={mode === "double" ? `text-stage ${doubleStage}` : "text-stage"}>
+        {spacer("before", before)}
+        {mounted.map((number) => (
+          <div key={number} className="page-slot" data-slot={number}>
+            <TextPageView html={textPages[number - 1] ?? ""} number={number} width={pageWidth} fontSize={fontSize} reading={reading} onSelect={onPageSelect} />
+            {label(number)}
+          </div>
+        ))}
+        {spacer("after", after)}
+      </div>
+    );
+  }
+
+  // A spread (or its zoom) shown anew starts at the reading start edge of the book's page order when
+  // it is wider than the view.
+  useSpreadStartEdge(viewportRef, mode === "double", spread === "rtl", `${mountedKey}|${layoutKey}`);
+
+  return stage;
+}
