@@ -70,6 +70,8 @@ for (const producer of ["chromium", "libreoffice", "cairo"]) {
     await t.page.waitForSelector("dialog.note-dialog", { state: "detached" });
     const [stored] = (await readLibrary(t)).books;
     assert.deepEqual(stored.annotations.map((annotation) => annotation.text), [firstLine]);
+    // One box for the line, however many glyph boxes the producer's page gives.
+    assert.equal(stored.annotations[0].rects.length, 1);
 
     // The notes export quotes the same words.
     await t.page.click('.reader-heading button[aria-label="Notes & highlights"]');
@@ -85,6 +87,7 @@ for (const producer of ["chromium", "libreoffice", "cairo"]) {
     await t.page.fill(".search-field", "تىلى ناھايىتى");
     await t.page.waitForFunction(() => document.querySelector(".search-status")?.textContent === "1 matching page");
     assert.match(await t.page.textContent(".search-result"), /^Page 1 · .*تىلى ناھايىتى/);
+    assert.equal(await t.page.getAttribute(".search-snippet", "dir"), "rtl");
     await t.page.waitForFunction(() => document.querySelectorAll('.pdf-page[data-page="1"] .search-mark').length > 0);
     const cover = await searchMarkCover(t.page, 1);
     assert.equal(cover.marked, [..."تىلىناھايىتى"].sort().join(""));

@@ -1,6 +1,6 @@
 // Selection rectangles and dragged areas as fractions of the page box.
 import { describe, expect, it } from "vitest";
-import { dragRect, isCaptureLargeEnough, pagePoint, selectionPageRects } from "./pageRects";
+import { dragRect, isCaptureLargeEnough, joinLineRects, pagePoint, selectionPageRects } from "./pageRects";
 
 const box = { left: 100, top: 50, width: 800, height: 1000 };
 
@@ -31,6 +31,25 @@ describe("selection rectangles", () => {
 
   it("a box without size maps nothing", () => {
     expect(selectionPageRects([{ left: 1, top: 1, width: 5, height: 5 }], { left: 0, top: 0, width: 0, height: 0 })).toEqual([]);
+  });
+});
+
+describe("a selection's rectangles joined by line", () => {
+  const glyph = (left: number, width = 10, top = 100, height = 20) => ({ left, top, width, height });
+  it.each([
+    ["a glyph's box and its item's taller box", [glyph(100, 10, 104, 14), glyph(100, 10, 100, 22)], [glyph(100, 10, 100, 22)]],
+    ["glyphs of a right-to-left word, last one first", [glyph(130), glyph(120), glyph(110), glyph(100)], [glyph(100, 40)]],
+    ["two words with a space between", [glyph(100, 30), glyph(136, 30)], [glyph(100, 66)]],
+    ["two columns of one line", [glyph(100, 200), glyph(400, 200)], [glyph(100, 200), glyph(400, 200)]],
+    ["two lines", [glyph(100, 200, 130), glyph(100, 150, 100)], [glyph(100, 150, 100), glyph(100, 200, 130)]],
+    ["a box without size beside a glyph", [glyph(100), glyph(110, 0)], [glyph(100)]],
+  ])("%s", (_name, rects, joined) => {
+    expect(joinLineRects(rects)).toEqual(joined);
+  });
+
+  it("a selection of a line is stored as one rectangle of the page", () => {
+    const line = [0, 1, 2, 3].flatMap((i) => [glyph(500 - i * 10, 10, 154, 12), glyph(500 - i * 10, 10, 150, 20)]);
+    expect(selectionPageRects(line, box)).toEqual([{ x: 0.4625, y: 0.1, width: 0.05, height: 0.02 }]);
   });
 });
 

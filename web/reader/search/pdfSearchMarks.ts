@@ -1,7 +1,7 @@
 // Where the search query stands on a PDF page, as ranges over the text layer's own text nodes, so
 // that the marks cover the matched letters only and the layer's layout is never touched. The
 // matches are found in the page's reading and carried back to their glyphs through its map.
-import { type PageRect, selectionPageRects } from "../layout/pageRects";
+import { type PageRect, pageRectsOf } from "../layout/pageRects";
 import { itemTextNode, type PageTextLayer } from "../pdfText/pageTextLayer";
 import { itemSpans, readingMatches, readingNeedle } from "../pdfText/readingMatches";
 
@@ -24,5 +24,5 @@ export function searchMatchRanges(layer: PageTextLayer, query: string): Range[] 
 /** The marks of the query's matches as fractions of the page box: the boxes of the matched letters. */
 export function searchMarkRects(layer: PageTextLayer, box: HTMLElement, query: string): PageRect[] {
   const rects = searchMatchRanges(layer, query).flatMap((range) => Array.from(range.getClientRects()));
-  return selectionPageRects(rects, box.getBoundingClientRect());
+  return pageRectsOf(rects, box.getBoundingClientRect());
 }
