@@ -1,6 +1,6 @@
 // The direction of a text is decided by its first Hebrew, Arabic, Latin or Cyrillic letter.
 import { describe, expect, it } from "vitest";
-import { fieldDirection, isRtlText } from "./rtlText";
+import { excerptDirection, fieldDirection, isRtlText } from "./rtlText";
 
 describe("isRtlText", () => {
   it.each([
@@ -37,5 +37,17 @@ describe("fieldDirection", () => {
     ["a number then Uyghur", "3 كىتاب", "rtl"],
   ])("%s", (_name, text, dir) => {
     expect(fieldDirection(text)).toBe(dir);
+  });
+});
+
+describe("excerptDirection", () => {
+  it.each([
+    ["a Uyghur line cut after a Latin name's first word", "Reader نىڭ 3.2 نەشرى 2024 يىلى چىقتى", "rtl"],
+    ["an English line with one Uyghur word", "the word كىتاب means book", "ltr"],
+    ["Uyghur alone", "ئۇيغۇر تىلى", "rtl"],
+    ["digits alone", "3.2 2024", "ltr"],
+    ["as many letters of each", "ab بى", "ltr"],
+  ])("%s", (_name, text, dir) => {
+    expect(excerptDirection(text)).toBe(dir);
   });
 });

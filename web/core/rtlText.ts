@@ -42,3 +42,19 @@ export function fieldDirection(text: string): "rtl" | "ltr" | undefined {
   }
   return undefined;
 }
+
+/**
+ * The direction of a piece cut out of a longer text, such as a search snippet: the direction most
+ * of its strong letters read in, since its first letter may be the end of a Latin name inside a
+ * Uyghur line. A text without such letters reads left to right.
+ */
+export function excerptDirection(text: string): "rtl" | "ltr" {
+  let balance = 0;
+  for (const character of text) {
+    if (!letter.test(character)) continue;
+    const code = character.codePointAt(0)!;
+    if (isRightToLeftLetter(code)) balance++;
+    else if (isLeftToRightLetter(code)) balance--;
+  }
+  return balance > 0 ? "rtl" : "ltr";
+}

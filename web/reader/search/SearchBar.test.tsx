@@ -48,14 +48,15 @@ describe("the search bar", () => {
   });
 
   it.each([
-    ["a Uyghur snippet in an English interface", "ھۆججەت (.txt) كىرگۈزۈش"],
-    ["an English snippet", "read a file (.txt) here"],
-  ])("isolates %s in its own direction", (_name, snippet) => {
+    ["a Uyghur snippet in an English interface", "ھۆججەت (.txt) كىرگۈزۈش", "rtl"],
+    ["an English snippet", "read a file (.txt) here", "ltr"],
+    ["a Uyghur snippet that starts inside a Latin name", "Reader نىڭ 3.2 نەشرى 2024 يىلى چىقتى ئۇيغۇر تىلى", "rtl"],
+  ])("isolates %s in its own direction", (_name, snippet, dir) => {
     bar({ results: [{ page: 2, snippet }] });
     const isolated = document.querySelector(".search-result bdi");
     expect(isolated?.textContent).toBe(snippet);
-    // No direction of its own: the browser takes it from the snippet's first strong letter.
-    expect(isolated?.getAttribute("dir")).toBeNull();
+    // The direction most of its letters read in, not its first letter's.
+    expect(isolated?.getAttribute("dir")).toBe(dir);
   });
 
   it.each([

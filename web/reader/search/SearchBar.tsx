@@ -1,6 +1,6 @@
 // The search bar under the reader's toolbar: the query field (Enter steps forward, Shift+Enter
 // back), the status, previous and next, close; under it the notice or the current result.
-import { fieldDirection } from "../../core/rtlText";
+import { excerptDirection, fieldDirection } from "../../core/rtlText";
 import "./search.css";
 import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
@@ -68,8 +68,12 @@ export function SearchBar({ search, isPdf, rtl, onStep, onResult, onClose }: Sea
       {notice === "result" && current && (
         <button type="button" className="search-result" onClick={() => onResult(current.page)}>
           {/* The snippet in its own direction: a Latin "(.txt)" in Uyghur text, or Uyghur in an
-              English interface, keeps its place instead of taking the interface's order. */}
-          {t("page")} {current.page} · <bdi className="search-snippet">{current.snippet}</bdi>
+              English interface, keeps its place instead of taking the interface's order. Most of its
+              letters decide, as it may begin inside a Latin name of a Uyghur line. */}
+          {t("page")} {current.page} ·{" "}
+          <bdi className="search-snippet" dir={excerptDirection(current.snippet)}>
+            {current.snippet}
+          </bdi>
         </button>
       )}
     </>
