@@ -194,4 +194,18 @@ std::string json_string_array(const std::vector<std::string>& texts) {
   return out;
 }
 
+std::string json_value_array(const std::vector<std::string>& texts) {
+  std::size_t size = 2 + texts.size();
+  for (const auto& text : texts) size += text.size();
+  std::string out;
+  out.reserve(size);
+  out.push_back('[');
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i) out.push_back(',');
+    out += texts[i];
+  }
+  out.push_back(']');
+  return out;
+}
+
 }  // namespace varek::framework

@@ -107,5 +107,15 @@ TEST(JsonText, StringArrayIsTheLibrarysDump) {
   EXPECT_EQ(json_string_array({}), "[]");
 }
 
+TEST(JsonValueArray, JoinsTheValuesAsTheyAreIntoOneArray) {
+  const std::vector<std::string> records = {R"({"id":"a","title":"ئانا \"يۇرت\""})", "[1,2]", "null", R"("text")"};
+  auto joined = json_value_array(records);
+  nlohmann::json expected = nlohmann::json::array();
+  for (const auto& record : records) expected.push_back(nlohmann::json::parse(record));
+  EXPECT_EQ(nlohmann::json::parse(joined), expected);
+  EXPECT_EQ(json_value_array({}), "[]");
+  EXPECT_EQ(json_value_array({"{}"}), "[{}]");
+}
+
 }  // namespace
 }  // namespace varek::framework

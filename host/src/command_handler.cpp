@@ -12,6 +12,7 @@
 #include "varek/host/backup_commands.h"
 #include "varek/host/backup_scan.h"
 #include "varek/host/commands.h"
+#include "varek/host/list_read_ahead.h"
 
 namespace varek::host {
 namespace {
@@ -44,6 +45,11 @@ Result<std::shared_ptr<DbState>> db_state(const framework::AppHandle& app, const
   return db;
 }
 
+// A write makes the list read ahead at start stale.
+void mark_list_stale(const framework::AppHandle& app) {
+  if (auto ahead = app.state<ListReadAhead>()) ahead->stale();
+}
+
 const std::map<std::string, Body, std::less<>>& commands() {
   static const std::map<std::string, Body, std::less<>> table = {
       {"store_get",
@@ -60,6 +66,7 @@ const std::map<std::string, Body, std::less<>>& commands() {
          TAKE(collection, args.text("collection"));
          TAKE(id, args.text("id"));
          TAKE(value, args.text("value"));
+         mark_list_stale(app);
          answer_void(responder, store_put(**db, *collection, *id, *value));
        }},
       {"store_delete",
@@ -67,6 +74,7 @@ const std::map<std::string, Body, std::less<>>& commands() {
          TAKE(db, db_state(app, args));
          TAKE(collection, args.text("collection"));
          TAKE(id, args.text("id"));
+         mark_list_stale(app);
          answer_void(responder, store_delete(**db, *collection, *id));
        }},
       {"file_put",
@@ -152,18 +160,19 @@ const std::map<std::string, LaterBody, std::less<>>& later_commands() {
          TAKE(db, db_state(app, args));
          TAKE(collection, args.text("collection"));
          TAKE(covers, args.optional_text("covers"));
+         TAKE(form, args.optional_text("records"));
          // The page shows covers by address; only the backup asks for the pictures themselves.
          auto kind = covers && *covers == "stored" ? ListCovers::stored : ListCovers::references;
+         // The page takes the records as values in one array; other callers get their texts.
+         bool values = form && *form == "values";
          // Reading thousands of books (the covers inside them included) takes a tenth of a second:
          // on a thread of its own, so that the window thread draws the first frame meanwhile.
-         std::thread([app, db = *db, collection = *collection, kind, later = std::move(later)]() mutable {
-           Result<std::string> text = make_error("");
-           if (auto texts = store_list(*db, collection, kind)) {
-             // The books answer may hold every cover: megabytes, written without a JSON tree.
-             text = framework::json_string_array(*texts);
-           } else {
-             text = texts.error();
-           }
+         // The page's first request for the books finds them read ahead at start.
+         bool first_form = *collection == "books" && kind == ListCovers::references && values;
+         auto ahead = first_form ? app.template state<ListReadAhead>() : nullptr;
+         std::thread([app, db = *db, collection = *collection, kind, values, ahead, later = std::move(later)]() mutable {
+           std::optional<std::string> read = ahead ? ahead->take() : std::nullopt;
+           Result<std::string> text = read ? Result<std::string>(std::move(*read)) : store_list_text(*db, collection, kind, values);
            app.post_to_window_thread([later = std::move(later), text = std::move(text)] {
              if (!text) return later->reject(text.error_text());
              later->resolve_json_text(*text);

@@ -17,7 +17,9 @@
 #include "varek/host/book_covers.h"
 #include "varek/host/clipboard_state.h"
 #include "varek/host/command_handler.h"
+#include "varek/host/commands.h"
 #include "varek/host/db_state.h"
+#include "varek/host/list_read_ahead.h"
 #include "varek/host/packed_assets.h"
 #include "varek/host/rtl_toast.h"
 #include "varek/host/schema.h"
@@ -148,7 +150,9 @@ Result<void> setup_app(const framework::AppHandle& app) {
     setup_failure() = *failure;
     return make_error(failure->reason);
   }
-  app.manage(std::make_shared<DbState>(std::get<sqlite3*>(prepared)));
+  auto db = std::make_shared<DbState>(std::get<sqlite3*>(prepared));
+  app.manage(db);
+  app.manage(std::make_shared<ListReadAhead>([db] { return store_list_text(*db, "books", ListCovers::references, true); }));
   app.manage(std::make_shared<ClipboardState>());
   if (has_minimized_arg(app.process_arguments())) return {};
   auto window = find_main_window(app);

@@ -202,6 +202,9 @@ TEST(BookCovers, ListCommandAnswersAddressesUnlessAskedForTheStoredCoversOffTheW
       {R"({"collection":"books"})", cover_reference(kBookId)},
       {R"({"collection":"books","covers":"stored"})", kWebp},
       {R"({"collection":"books","covers":"other"})", cover_reference(kBookId)},
+      // The page's form: the records themselves in one array, not their texts.
+      {R"({"collection":"books","records":"values"})", cover_reference(kBookId)},
+      {R"({"collection":"books","records":"values","covers":"stored"})", kWebp},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -214,7 +217,9 @@ TEST(BookCovers, ListCommandAnswersAddressesUnlessAskedForTheStoredCoversOffTheW
     EXPECT_EQ(responder->answers, 1);
     ASSERT_FALSE(responder->error.has_value()) << *responder->error;
     ASSERT_EQ(responder->value.size(), 1u);
-    EXPECT_EQ(json::parse(responder->value[0].get<std::string>())["cover"], c.cover);
+    bool values = std::string(c.args).find("values") != std::string::npos;
+    const json record = values ? responder->value[0] : json::parse(responder->value[0].get<std::string>());
+    EXPECT_EQ(record["cover"], c.cover);
   }
 }
 

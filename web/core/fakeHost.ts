@@ -100,8 +100,11 @@ export function createFakeHost(): FakeHost {
         throw failure;
       }
       switch (name) {
-        case "store_list":
-          return [...collection(name, args, host).values()];
+        case "store_list": {
+          const texts = [...collection(name, args, host).values()];
+          // As the host joins them: the texts as they are, inside one array.
+          return args.records === "values" ? JSON.parse(`[${texts.join(",")}]`) : texts;
+        }
         case "store_get":
           return collection(name, args, host).get(text(name, args, "id")) ?? null;
         case "store_put": {

@@ -75,7 +75,7 @@ describe("storage client inside the desktop host", () => {
     expect(host.calls.map(({ name, args }) => [name, args])).toEqual([
       ["store_put", { collection: "settings", id: "preferences", value: '{"language":"en"}' }],
       ["store_get", { collection: "settings", id: "preferences" }],
-      ["store_list", { collection: "snapshots" }],
+      ["store_list", { collection: "snapshots", records: "values" }],
       ["store_delete", { collection: "snapshots", id: "s1" }],
       ["file_put", { id: book.id, data: bytes, format: "pdf" }],
       ["file_put", { id: book.id, data: bytes, format: "epub" }],

@@ -44,10 +44,11 @@ function recordText(value: unknown): string {
 /** The host's record store and book files, one command per call. */
 export const desktopStorage: StorageClient = {
   async all<T>(collection: Collection, options?: ListOptions) {
-    const args = options?.storedCovers ? { collection, covers: "stored" } : { collection };
-    const texts = await invokeCommand<unknown>("store_list", args, { largeResult: true });
-    if (!Array.isArray(texts)) throw new Error("store_list answered something other than a list");
-    return texts.map((text) => JSON.parse(String(text)) as T);
+    // The records come as values in one array: one parse of the answer instead of one more a record.
+    const args = { collection, records: "values", ...(options?.storedCovers ? { covers: "stored" } : {}) };
+    const records = await invokeCommand<unknown>("store_list", args, { largeResult: true });
+    if (!Array.isArray(records)) throw new Error("store_list answered something other than a list");
+    return records as T[];
   },
   async get<T>(collection: Collection, id: string) {
     const text = await invokeCommand<string | null>("store_get", { collection, id });

@@ -27,4 +27,9 @@ std::optional<nlohmann::json> integer_token(std::string_view token);
 // megabytes of such texts.
 std::string json_string_array(const std::vector<std::string>& texts);
 
+// The JSON array of values whose texts are given, each text taken as it is: every text must be one
+// JSON value (records are checked so when they are stored). Half the page's parsing of the same
+// records sent as texts, and nothing to escape.
+std::string json_value_array(const std::vector<std::string>& texts);
+
 }  // namespace varek::framework
