@@ -40,7 +40,6 @@ const host = vi.hoisted(() => {
 
 import { i18n } from "../i18n/i18n";
 import { useAppStore } from "../store";
-import "../currentWindow"; // the window module the shell loads on demand
 import { App, startLoading } from "./App";
 
 const { invoked, listeners } = host;

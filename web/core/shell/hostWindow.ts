@@ -1,8 +1,8 @@
-// The framework's current-window module as the shell uses it; loaded on demand, inside the desktop
-// host only, so a plain browser never fetches it.
+// The framework's current-window module as the shell uses it. It is part of the first script, not
+// loaded on demand: the close hook is placed from it, and the library's records wait for the hook.
+import { destroyWindow, hideWindow, onCloseRequested } from "../currentWindow";
 import type { ShellWindow } from "./closeRequest";
 
 export async function loadHostWindow(): Promise<ShellWindow> {
-  const module = await import("../currentWindow");
-  return { hide: module.hideWindow, destroy: module.destroyWindow, onCloseRequested: module.onCloseRequested };
+  return { hide: hideWindow, destroy: destroyWindow, onCloseRequested };
 }
