@@ -135,9 +135,10 @@ test("a book whose package or chapter is not well-formed is refused, not half re
   const books = malformedEpubs();
   const refusal = await t.page.evaluate(() => document.documentElement.lang);
   assert.equal(refusal, "ug");
-  for (const [name, buffer] of [["package.epub", await books.package], ["chapter.epub", await books.chapter]]) {
+  // The refusal names the book and the file inside it that is at fault.
+  for (const [name, buffer, part] of [["package.epub", await books.package, "OEBPS/content.opf"], ["chapter.epub", await books.chapter, "OEBPS/c2.xhtml"]]) {
     await choose(t, [{ name, buffer }]);
-    const shown = await waitForToast(t, "بۇ ھۆججەتنى ئوقۇغىلى بولمىدى. ئۇ بۇزۇلغان ياكى DRM بىلەن قوغدالغان بولۇشى مۇمكىن؛ كونا .doc ھۆججەتلىرىنى ئالدى بىلەن .docx قىلىپ ساقلاش كېرەك.");
+    const shown = await waitForToast(t, `«${name}» نى ئوقۇغىلى بولمىدى: ئۇنىڭ ئىچىدىكى ${part} توغرا XML ئەمەس.`);
     assert.equal(shown.error, true);
     await t.page.click(".toast .toast-close");
   }

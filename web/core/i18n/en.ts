@@ -177,6 +177,7 @@ export const en = {
   fontSize: "Text size",
   unsupportedFile: "Unsupported file. Varek opens PDF, EPUB, Word (.docx), Markdown (.md) and text (.txt) files.",
   emptyDocument: "This document has no readable text.",
+  malformedPart: "“{{name}}” could not be read: {{part}} inside it is not well-formed XML.",
   invalidDocument: "This document could not be read. It may be damaged or DRM-protected; old .doc files must be saved as .docx first.",
   statusWant: "To read",
   statusReading: "Reading",

@@ -178,6 +178,7 @@ export const tr: Record<TranslationKey, string> = {
   fontSize: "Yazı boyutu",
   unsupportedFile: "Desteklenmeyen dosya. Varek PDF, EPUB, Word (.docx), Markdown (.md) ve metin (.txt) dosyalarını açar.",
   emptyDocument: "Bu belgede okunabilir metin yok.",
+  malformedPart: "“{{name}}” okunamadı: içindeki {{part}} geçerli bir XML değil.",
   invalidDocument: "Bu belge okunamadı. Hasarlı ya da DRM korumalı olabilir; eski .doc dosyalarının önce .docx olarak kaydedilmesi gerekir.",
   statusWant: "Okunacak",
   statusReading: "Okunuyor",

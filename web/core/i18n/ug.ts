@@ -178,6 +178,7 @@ export const ug: Record<TranslationKey, string> = {
   fontSize: "خەت چوڭلۇقى",
   unsupportedFile: "قوللىمايدىغان ھۆججەت. ۋارېك PDF، EPUB، Word (.docx)، Markdown (.md) ۋە تېكىست (.txt) ھۆججەتلىرىنى ئاچالايدۇ.",
   emptyDocument: "بۇ ھۆججەتتە ئوقۇغىلى بولىدىغان تېكىست يوق.",
+  malformedPart: "«{{name}}» نى ئوقۇغىلى بولمىدى: ئۇنىڭ ئىچىدىكى {{part}} توغرا XML ئەمەس.",
   invalidDocument: "بۇ ھۆججەتنى ئوقۇغىلى بولمىدى. ئۇ بۇزۇلغان ياكى DRM بىلەن قوغدالغان بولۇشى مۇمكىن؛ كونا .doc ھۆججەتلىرىنى ئالدى بىلەن .docx قىلىپ ساقلاش كېرەك.",
   statusWant: "ئوقۇماقچى",
   statusReading: "ئوقۇۋاتىدۇ",

@@ -10,7 +10,7 @@ export function Toast() {
   return (
     <div className={toast.error ? "toast error" : "toast"} role={toast.error ? "alert" : "status"}>
       {toast.error ? <CircleAlert size={18} aria-hidden="true" /> : <Check size={18} aria-hidden="true" />}
-      <span>{t(toast.key)}</span>
+      <span>{t(toast.key, toast.values)}</span>
       <button type="button" className="toast-close" aria-label={t("close")} title={t("close")} onClick={dismissToast}>
         <X size={15} aria-hidden="true" />
       </button>

@@ -6,6 +6,8 @@ import type { TextKey, TranslationValues } from "../i18n/i18n";
 export interface ToastMessage {
   /** Translated when drawn, so a language change re-words a visible toast. */
   key: TextKey;
+  /** Values of the key's text (the name of a refused book), when it has any. */
+  values?: TranslationValues;
   error: boolean;
   /** Changes on every call, so the same text shown twice still restarts. */
   serial: number;
@@ -29,10 +31,10 @@ let toastTimer: ReturnType<typeof setTimeout> | undefined;
 let serial = 0;
 
 /** Shows the key's text in the toast, replacing the one shown; it goes 4,500 ms after the last call. */
-export function showToast(key: TextKey, error = false): void {
+export function showToast(key: TextKey, error = false, values?: TranslationValues): void {
   if (toastTimer !== undefined) clearTimeout(toastTimer);
   serial += 1;
-  useShellStore.setState({ toast: { key, error, serial } });
+  useShellStore.setState({ toast: { key, error, serial, ...(values ? { values } : {}) } });
   toastTimer = setTimeout(dismissToast, toastDuration);
 }
 

@@ -89,7 +89,7 @@ describe("documents that are not well-formed", () => {
     ["a chapter with an illegal name", opf, xhtmlDoc("<p><1b>x</1b></p>"), "OEBPS/a.xhtml"],
   ])("refuses %s, naming the file", async (_name, packageText, chapterText, file) => {
     const epub = await zipOf({ "META-INF/container.xml": containerXml(), "OEBPS/content.opf": packageText, "OEBPS/a.xhtml": chapterText });
-    await expect(readEpub(epub)).rejects.toMatchObject({ message: "INVALID_DOCUMENT", detail: expect.stringContaining(`${file} is not well-formed`) });
+    await expect(readEpub(epub)).rejects.toMatchObject({ message: "INVALID_DOCUMENT", detail: expect.stringContaining(`${file} is not well-formed`), part: file });
   });
 });
 

@@ -24,7 +24,7 @@ export function parseWellFormed(text: string, type: DOMParserSupportedType, path
   // their makers meant, so they are read as the characters they name before the text is refused.
   if (hasParserError(doc) && namedCharacter.test(text)) doc = parser.parseFromString(withNumericCharacters(text), type);
   const error = doc.getElementsByTagName("parsererror")[0];
-  if (error) throw new DocumentError(invalidDocument, `${path} is not well-formed XML: ${(error.textContent ?? "").trim().slice(0, 200)}`);
+  if (error) throw new DocumentError(invalidDocument, `${path} is not well-formed XML: ${(error.textContent ?? "").trim().slice(0, 200)}`, path);
   return doc;
 }
 

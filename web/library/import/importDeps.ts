@@ -37,7 +37,7 @@ export interface ImportDeps {
   /** Closes that question with "CANCELED" when it is still the one shown. */
   withdrawPrompt(asked: unknown): void;
   t(key: TextKey): string;
-  showToast(key: TextKey, error?: boolean): void;
+  showToast(key: TextKey, error?: boolean, values?: TranslationValues): void;
   setBusyKey(key: TextKey | "", values?: TranslationValues): void;
   busyKey(): TextKey | "";
   fetchSample(): Promise<Response>;

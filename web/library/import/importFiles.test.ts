@@ -1,5 +1,6 @@
 // The import pipeline against fake services: batches, duplicates, stored files of failed records,
 // password questions (wrong, cancelled, replaced by a second question) and PDF titles.
+import { DocumentError } from "../conversion/documentErrors";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Book } from "../../core/records";
 import { promptPassword, usePasswordPrompt } from "../../core/shell/shellState";
@@ -35,7 +36,7 @@ interface Harness {
   deps: ImportDeps;
   books: Book[];
   active: (string | null)[];
-  toasts: [string, boolean][];
+  toasts: ([string, boolean] | [string, boolean, Record<string, unknown>])[];
   busy: string[];
   deleted: string[];
   saved: string[];
@@ -43,7 +44,7 @@ interface Harness {
 }
 
 function harness(overrides: Partial<ImportDeps> = {}, answers: (string | null)[] = []): Harness {
-  const h = { books: [] as Book[], active: [] as (string | null)[], toasts: [] as [string, boolean][], busy: [] as string[], deleted: [] as string[], saved: [] as string[], prompts: [] as boolean[] };
+  const h = { books: [] as Book[], active: [] as (string | null)[], toasts: [] as Harness["toasts"], busy: [] as string[], deleted: [] as string[], saved: [] as string[], prompts: [] as boolean[] };
   const store: ImportStore = {
     get books() {
       return h.books;
@@ -76,7 +77,7 @@ function harness(overrides: Partial<ImportDeps> = {}, answers: (string | null)[]
     currentPrompt: () => undefined,
     withdrawPrompt: () => {},
     t: (key) => ({ sampleTitle: "The Art of Slow Reading", sampleAuthor: "Varek Studio" })[key as string] ?? key,
-    showToast: (key, error = false) => void h.toasts.push([key, error]),
+    showToast: (key, error = false, values) => void h.toasts.push(values ? [key, error, values] : [key, error]),
     setBusyKey: (key, values) => void h.busy.push(values ? `${key} ${values.current}/${values.total}` : key),
     busyKey: () => "",
     fetchSample: async () => new Response(encode("%PDF- title=[Own title] pages=[6]")),
@@ -124,6 +125,17 @@ describe("importFiles", () => {
     expect(h.books.map((b) => b.id)).toEqual([h.saved[1]]);
     expect(h.toasts).toEqual([["storageError", true]]);
     expect(h.active).toEqual([h.saved[1]]);
+  });
+
+  it("names the book and the file inside it that is not well-formed, and goes on with the batch", async () => {
+    const h = harness();
+    h.deps.loadDocument = async (_format, bytes) => {
+      if (decode(bytes) === "broken") throw new DocumentError("INVALID_DOCUMENT", "OEBPS/c2.xhtml is not well-formed XML", "OEBPS/c2.xhtml");
+      return { pages: [`<p>${decode(bytes)}</p>`], outline: [], title: "", author: "" };
+    };
+    await createImporter(h.deps).importFiles([file("Broken.md", "broken"), file("next.md", "# Next")]);
+    expect(h.toasts[0]).toEqual(["malformedPart", true, { name: "Broken.md", part: "OEBPS/c2.xhtml" }]);
+    expect(h.books.map((book) => book.title)).toEqual(["next"]);
   });
 
   it.each([

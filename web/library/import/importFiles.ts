@@ -5,7 +5,7 @@ import type { ConvertedFormat } from "../conversion/documentTypes";
 import type { PdfDocument } from "../pdf/engine";
 import { detectFormat, stripExtension } from "./detectFormat";
 import type { ImportDeps } from "./importDeps";
-import { coded, importFailureToast, unsupported } from "./importToast";
+import { coded, importFailureToast, malformedPart, unsupported } from "./importToast";
 import { openPdfWithPassword } from "./pdfPasswords";
 
 export interface Importer {
@@ -40,8 +40,9 @@ export function createImporter(deps: ImportDeps): Importer {
 
   /** Title, author, pages and cover of a converted document, as the new book record. */
   async function convertedBook(file: File, bytes: Uint8Array, format: ConvertedFormat, hash: string): Promise<Book> {
-    const doc = await deps.loadDocument(format, bytes).catch(() => {
-      throw coded("INVALID_DOCUMENT");
+    const doc = await deps.loadDocument(format, bytes).catch((error: unknown) => {
+      // The refusal of a book with a part that is not well-formed names that part.
+      throw malformedPart(error) === undefined ? coded("INVALID_DOCUMENT") : error;
     });
     // A page of markup only (a picture, a rule) still counts as content.
     if (doc.pages.join("").trim() === "") throw coded("EMPTY_DOCUMENT");
@@ -134,7 +135,8 @@ export function createImporter(deps: ImportDeps): Importer {
           const key = importFailureToast(error);
           if (key) {
             deps.log("Import failed", error);
-            deps.showToast(key, true);
+            const part = malformedPart(error);
+            deps.showToast(key, true, part === undefined ? undefined : { name: file.name, part });
           }
         }
       }

@@ -22,6 +22,8 @@ describe("importFailureToast", () => {
     ["a cancelled password question", coded("CANCELED"), undefined],
     ["a code wins over the engine's name", named("InvalidPDFException", "UNSUPPORTED", "UNSUPPORTED"), "unsupportedFile"],
     ["a converter's failure carries its code", new DocumentError("EMPTY_DOCUMENT", "no text"), "emptyDocument"],
+    ["a book with a part that is not well-formed names it", new DocumentError("INVALID_DOCUMENT", "not well-formed", "OEBPS/c1.xhtml"), "malformedPart"],
+    ["a document the converter cannot read for another reason", new DocumentError("INVALID_DOCUMENT", "encrypted content (DRM)"), "invalidDocument"],
     ["a text that reads like a code is only a text", new Error("CANCELED"), "storageError"],
     ["a host error with its code beside another text", Object.assign(new Error("the book format is not supported"), { code: "UNSUPPORTED" }), "unsupportedFile"],
   ])("%s", (_name, error, expected) => {
