@@ -56,6 +56,17 @@ const std::string& bootstrap_script() {
     }
     return next();
   }
+  // A large answer that arrives while the page draws its first screen is decoded after that frame,
+  // not before it: the decoding takes a tenth of a second for 10,000 books. A hidden window draws
+  // no frames, so a short time-out stands in for one.
+  function afterFrame(value) {
+    return new Promise(function (resolve) {
+      var done = false;
+      function go() { if (!done) { done = true; resolve(value); } }
+      requestAnimationFrame(function () { setTimeout(go, 0); });
+      setTimeout(go, 100);
+    });
+  }
   function rawCall(cmd, args, bytesResult) {
     var parts = [], raw = [], rest = {}, payload = false;
     if (isBytes(args)) { parts.push(args); payload = true; }
@@ -78,7 +89,7 @@ const std::string& bootstrap_script() {
           return response.text().then(function (text) { throw type.indexOf("application/json") === 0 ? codedError(text) : text; });
         }
         if (type.indexOf("application/octet-stream") === 0) return readAll(response);
-        return readAll(response).then(function (bytes) { return JSON.parse(new TextDecoder().decode(bytes)); });
+        return readAll(response).then(afterFrame).then(function (bytes) { return JSON.parse(new TextDecoder().decode(bytes)); });
       });
   }
   function invoke(cmd, args, options) {

@@ -127,11 +127,29 @@ class LargeLists(fixtures.HostTestCase):
             for (const [i, value] of texts.entries()) await host.invoke("store_put", { collection: "settings", id: "k" + i, value });
             const byBody = await host.invoke("store_list", { collection: "settings" }, { largeResult: true });
             const byMessage = await host.invoke("store_list", { collection: "settings" });
+            // The page's own form: the records themselves in one array.
+            const values = await host.invoke("store_list", { collection: "settings", records: "values" }, { largeResult: true });
             // The program's own page may have stored settings of its own meanwhile.
             const sorted = (list) => list.filter((t) => t.startsWith('{"id":')).sort();
             const same = (list) => JSON.stringify(sorted(list)) === JSON.stringify(sorted(texts));
-            done([same(byBody), same(byMessage), sorted(byBody).length, JSON.parse(byBody.find((t) => t.includes('"u5"'))).text]);
+            const asTexts = values.filter((v) => v && typeof v.id === "string").map((v) => JSON.stringify(v));
+            done([same(byBody), same(byMessage), same(asTexts), sorted(byBody).length, JSON.parse(byBody.find((t) => t.includes('"u5"'))).text]);
           })().catch((e) => done(String(e)));
         """
         answer = self.session.run(script, timeout=180)
-        self.assertEqual(answer, [True, True, 608, "book \U0001F4D6"])
+        self.assertEqual(answer, [True, True, True, 608, "book \U0001F4D6"])
+
+
+class LargeAnswerAfterAFrame(fixtures.HostTestCase):
+    def test_a_large_answer_reaches_the_page_after_a_frame_is_drawn(self):
+        # The books' answer comes while the first screen is drawn: the frame goes first.
+        script = """
+          const done = arguments[0];
+          let frames = 0;
+          const answer = window.__VAREK__.invoke("store_list", { collection: "snapshots", records: "values" }, { largeResult: true });
+          // The page is busy drawing while the answer arrives.
+          for (const start = performance.now(); performance.now() - start < 60; );
+          requestAnimationFrame(() => frames++);
+          answer.then((list) => done([Array.isArray(list), frames]), (e) => done(String(e)));
+        """
+        self.assertEqual(self.session.run(script), [True, 1])
