@@ -2,8 +2,8 @@
 // every scroll event, so the record is compared field by field without making anything new, and the
 // same object comes back until a drawn field changes: a scroll alone re-renders nothing.
 import { useCallback, useRef } from "react";
-import type { Book, TextDirection } from "../../core/records";
-import { useAppStore, withPosition, type AppStore } from "../../core/store";
+import type { Book, ReadingProgress, TextDirection } from "../../core/records";
+import { currentProgress, useAppStore, type AppStore } from "../../core/store";
 
 export interface ReaderBook {
   id: string;
@@ -19,8 +19,7 @@ export interface ReaderBook {
   fit: Book["progress"]["fit"];
 }
 
-export function sameDrawnFields(drawn: ReaderBook, book: Book): boolean {
-  const { progress } = book;
+export function sameDrawnFields(drawn: ReaderBook, book: Book, progress: ReadingProgress = book.progress): boolean {
   return (
     drawn.id === book.id &&
     drawn.title === book.title &&
@@ -35,8 +34,8 @@ export function sameDrawnFields(drawn: ReaderBook, book: Book): boolean {
   );
 }
 
-export function drawnFields(book: Book): ReaderBook {
-  const { page, zoom, mode, fit } = book.progress;
+export function drawnFields(book: Book, progress: ReadingProgress = book.progress): ReaderBook {
+  const { page, zoom, mode, fit } = progress;
   return { id: book.id, title: book.title, titleDirection: book.direction?.title, pageCount: book.pageCount, bookmarks: book.bookmarks, annotations: book.annotations, page, zoom, mode, fit };
 }
 
@@ -45,9 +44,12 @@ export function useReaderBook(given: Book): ReaderBook {
   const last = useRef<ReaderBook | null>(null);
   const select = useCallback(
     (state: AppStore) => {
-      const book = withPosition(state, state.books.find((b) => b.id === given.id) ?? given);
-      if (last.current && sameDrawnFields(last.current, book)) return last.current;
-      last.current = drawnFields(book);
+      // The record and its latest progress apart: a record merged with its position would be a new
+      // object at every scroll event.
+      const book = state.books.find((b) => b.id === given.id) ?? given;
+      const progress = currentProgress(state, book);
+      if (last.current && sameDrawnFields(last.current, book, progress)) return last.current;
+      last.current = drawnFields(book, progress);
       return last.current;
     },
     [given],
