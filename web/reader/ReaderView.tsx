@@ -177,6 +177,15 @@ const ReaderBody = memo(function ReaderBody(props: ReaderBodyProps) {
     setProgress,
   });
 
+  // A listener of its own follows the scroll: React's would make an event object at each scroll
+  // event for a handler that reads none of it.
+  useLayoutEffect(() => {
+    const element = viewportRef.current;
+    if (!element) return;
+    element.addEventListener("scroll", syncProgressFromScroll, { passive: true });
+    return () => element.removeEventListener("scroll", syncProgressFromScroll);
+  }, [syncProgressFromScroll]);
+
   // --- Measuring ---------------------------------------------------------------------------------
   useLayoutEffect(() => {
     const element = viewportRef.current;
@@ -377,7 +386,7 @@ const ReaderBody = memo(function ReaderBody(props: ReaderBodyProps) {
         />
       )}
       <div className="reader-body">
-        <div ref={viewportRef} className="pdf-viewport" dir="ltr" onScroll={syncProgressFromScroll}>
+        <div ref={viewportRef} className="pdf-viewport" dir="ltr">
           <PageStage
             {...{ pdf, textPages, mode, pageCount, measured, viewport, viewportRef, pageWidth, fontSize, reading, pdfTops, spread, step }}
             {...{ textWindow, windowTopRef, stageWindow, textStageRef, textHeights, layoutKey, showSearch, area, scrolling }}
