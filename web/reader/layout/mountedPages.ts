@@ -10,11 +10,16 @@ export interface PageRange {
   last: number;
 }
 
-// First index in [lo, hi) whose value passes; hi when none does. `passes` must be monotone.
-function firstPassing(lo: number, hi: number, passes: (i: number) => boolean): number {
+// The first slot index i in [1, pageCount] with tops[i − offset] past `limit` (≥ it, or > it when
+// `strict`), pageCount + 1 when none is; tops must not decrease. No test is passed in: the window is
+// found at every scroll event, and each test would be a new closure.
+function firstSlotPast(tops: SlotTops, offset: number, limit: number, strict: boolean): number {
+  let lo = 1;
+  let hi = tops.length;
   while (lo < hi) {
     const mid = (lo + hi) >>> 1;
-    if (passes(mid)) hi = mid;
+    const top = tops[mid - offset];
+    if (strict ? top > limit : top >= limit) hi = mid;
     else lo = mid + 1;
   }
   return lo;
@@ -22,13 +27,10 @@ function firstPassing(lo: number, hi: number, passes: (i: number) => boolean): n
 
 // Pages i with T[i] ≥ s − H and T[i − 1] ≤ s + 2H.
 export function renderWindow(tops: SlotTops, scrollTop: number, viewportHeight: number): PageRange {
-  const pageCount = tops.length - 1;
-  const above = scrollTop - viewportHeight;
-  const below = scrollTop + 2 * viewportHeight;
-  // T[i] ≥ above for the first time at i = first.
-  const first = firstPassing(1, pageCount + 1, (i) => tops[i] >= above);
-  // T[i − 1] > below for the first time at i = last + 1.
-  const last = firstPassing(1, pageCount + 1, (i) => tops[i - 1] > below) - 1;
+  // T[i] ≥ s − H for the first time at i = first.
+  const first = firstSlotPast(tops, 0, scrollTop - viewportHeight, false);
+  // T[i − 1] > s + 2H for the first time at i = last + 1.
+  const last = firstSlotPast(tops, 1, scrollTop + 2 * viewportHeight, true) - 1;
   return { first, last };
 }
 
