@@ -1,13 +1,14 @@
 // The continuous layout of a PDF: slots placed at their computed tops, only the pages of the
 // rendering window mounted. The window is this stage's own state, moved by the reader view as it
-// scrolls, so that a move of the window draws the stage alone and not the whole reader.
-import { memo, useLayoutEffect, useState, type RefObject } from "react";
-import { renderWindow } from "./layout/mountedPages";
+// scrolls, so that a move of the window draws the stage alone and not the whole reader. A page
+// entering takes the slot of one that left before it began to draw (see placeSlots).
+import { memo, useCallback, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { placeSlots, renderWindow, type PlacedSlot } from "./layout/mountedPages";
 import { continuousStageSize, slotPlacementTop, type SlotTops } from "./layout/slotTops";
 import { PdfPageView, type PdfPageViewProps } from "./PdfPageView";
 
 /** The page inputs shared by every mounted page. */
-export type PdfPageInputs = Omit<PdfPageViewProps, "number" | "width">;
+export type PdfPageInputs = Omit<PdfPageViewProps, "number" | "width" | "held" | "onBegin">;
 
 export interface ContinuousPdfStageProps {
   /** Set by the stage while it is mounted: moves the rendering window to a scroll position. */
@@ -32,20 +33,26 @@ export const ContinuousPdfStage = memo(function ContinuousPdfStage({ control, wi
     };
   }, [control]);
 
+  // The slots as last drawn, and the pages among them that began to draw or to be captured.
+  const placed = useRef<readonly PlacedSlot[]>([]);
+  const begun = useRef(new Set<number>());
+  const onBegin = useCallback((number: number) => void begun.current.add(number), []);
+  const untouched = useCallback((number: number) => !begun.current.has(number), []);
+
   const size = continuousStageSize(tops, pageWidth, viewportWidth);
-  const range = measured ? renderWindow(tops, top, viewportHeight) : { first: 1, last: 0 };
-  const slots = [];
-  for (let number = range.first; number <= range.last; number++) {
-    slots.push(
-      <div key={number} className="page-slot" data-slot={number} style={{ top: slotPlacementTop(tops, number), left: (size.width - pageWidth) / 2, width: pageWidth }}>
-        <PdfPageView {...page} number={number} width={pageWidth} />
-        <div className="page-label">{number}</div>
-      </div>,
-    );
-  }
+  const slots = measured ? placeSlots(placed.current, renderWindow(tops, top, viewportHeight), untouched) : [];
+  useLayoutEffect(() => {
+    placed.current = slots;
+    for (const number of begun.current) if (!slots.some((slot) => slot.page === number)) begun.current.delete(number);
+  });
   return (
     <div className="pdf-stage continuous-stage" style={{ width: size.width, height: size.height }}>
-      {slots}
+      {slots.map(({ page: number, key, held }) => (
+        <div key={key} className="page-slot" data-slot={number} style={{ top: slotPlacementTop(tops, number), left: (size.width - pageWidth) / 2, width: pageWidth }}>
+          <PdfPageView {...page} number={number} width={pageWidth} held={held} onBegin={onBegin} />
+          <div className="page-label">{number}</div>
+        </div>
+      ))}
     </div>
   );
 });

@@ -61,3 +61,43 @@ export function pagesInRange(range: PageRange): number[] {
   for (let page = range.first; page <= range.last; page++) pages.push(page);
   return pages;
 }
+
+/** A page of a continuous PDF in the slot its elements stand in. */
+export interface PlacedSlot {
+  page: number;
+  /** The slot's key, kept while the page stays and lent on to a page entering. */
+  key: number;
+  /** Outside the window: the page waits in its slot without drawing, for a page entering to take it. */
+  held: boolean;
+}
+
+/**
+ * The slots of the window's pages. A page still in the window keeps its slot; a page entering takes
+ * the slot of one that left before it began to draw, and only else a new one, so that a scroll makes
+ * no new elements (each one React adds and removes leaves its wrapper and a table of its properties
+ * in the JS heap until the next full collection). The window gains and loses a page in turns as it
+ * moves, so one such slot no page took waits, held, for the next page to enter. `untouched` tells a
+ * page that never began to draw; a page that did keeps its elements to itself.
+ */
+export function placeSlots(previous: readonly PlacedSlot[], range: PageRange, untouched: (page: number) => boolean): PlacedSlot[] {
+  const kept = new Map<number, number>();
+  const free: PlacedSlot[] = [];
+  let fresh = 0;
+  for (const slot of previous) {
+    fresh = Math.max(fresh, slot.key + 1);
+    if (slot.page >= range.first && slot.page <= range.last) kept.set(slot.page, slot.key);
+    else if (untouched(slot.page)) free.push(slot);
+  }
+  const placed: PlacedSlot[] = [];
+  let lent = 0;
+  for (let page = range.first; page <= range.last; page++) {
+    const key = kept.get(page) ?? (lent < free.length ? free[lent++].key : fresh++);
+    placed.push({ page, key, held: false });
+  }
+  if (lent < free.length) {
+    const waiting = free[free.length - 1];
+    placed.push({ page: waiting.page, key: waiting.key, held: true });
+    placed.sort((a, b) => a.page - b.page);
+  }
+  return placed;
+}
