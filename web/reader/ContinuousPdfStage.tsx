@@ -2,7 +2,7 @@
 // rendering window mounted. The window is this stage's own state, moved by the reader view as it
 // scrolls, so that a move of the window draws the stage alone and not the whole reader. A page
 // entering takes the slot of one that left before it began to draw (see placeSlots).
-import { memo, useCallback, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { memo, useCallback, useLayoutEffect, useRef, useState, type ReactElement, type RefObject } from "react";
 import { placeSlots, renderWindow, type PlacedSlot } from "./layout/mountedPages";
 import { continuousStageSize, slotPlacementTop, type SlotTops } from "./layout/slotTops";
 import { PdfPageView, type PdfPageViewProps } from "./PdfPageView";
@@ -22,6 +22,14 @@ export interface ContinuousPdfStageProps {
   viewportWidth: number;
   viewportHeight: number;
   page: PdfPageInputs;
+}
+
+interface SlotElements {
+  tops: SlotTops;
+  pageWidth: number;
+  width: number;
+  page: PdfPageInputs;
+  elements: WeakMap<PlacedSlot, ReactElement>;
 }
 
 export const ContinuousPdfStage = memo(function ContinuousPdfStage({ control, windowTop, measured, tops, pageWidth, viewportWidth, viewportHeight, page }: ContinuousPdfStageProps) {
@@ -45,14 +53,33 @@ export const ContinuousPdfStage = memo(function ContinuousPdfStage({ control, wi
     placed.current = slots;
     for (const number of begun.current) if (!slots.some((slot) => slot.page === number)) begun.current.delete(number);
   });
-  return (
-    <div className="pdf-stage continuous-stage" style={{ width: size.width, height: size.height }}>
-      {slots.map(({ page: number, key, held }) => (
-        <div key={key} className="page-slot" data-slot={number} style={{ top: slotPlacementTop(tops, number), left: (size.width - pageWidth) / 2, width: pageWidth }}>
-          <PdfPageView {...page} number={number} width={pageWidth} held={held} onBegin={onBegin} />
+
+  // The element of each slot as last made: a slot that stays, in a layout that stays, is given the
+  // same element, which React passes over without comparing its props. The window moves at nearly
+  // every frame of a scroll, and mostly one slot of it changes.
+  const made = useRef<SlotElements | null>(null);
+  const known = made.current;
+  if (!known || known.tops !== tops || known.pageWidth !== pageWidth || known.width !== size.width || known.page !== page) {
+    made.current = { tops, pageWidth, width: size.width, page, elements: new WeakMap() };
+  }
+  const elements = made.current!.elements;
+  const slotElement = (slot: PlacedSlot) => {
+    let element = elements.get(slot);
+    if (!element) {
+      const number = slot.page;
+      element = (
+        <div key={slot.key} className="page-slot" data-slot={number} style={{ top: slotPlacementTop(tops, number), left: (size.width - pageWidth) / 2, width: pageWidth }}>
+          <PdfPageView {...page} number={number} width={pageWidth} held={slot.held} onBegin={onBegin} />
           <div className="page-label">{number}</div>
         </div>
-      ))}
+      );
+      elements.set(slot, element);
+    }
+    return element;
+  };
+  return (
+    <div className="pdf-stage continuous-stage" style={{ width: size.width, height: size.height }}>
+      {slots.map(slotElement)}
     </div>
   );
 });

@@ -77,6 +77,16 @@ describe("slots of a continuous PDF's window", () => {
     expect(placeSlots(previous, { first, last }, untouched)).toEqual(expected);
   });
 
+  it("gives back the same slot for a page that stays as it was, and a new one for a page that changes", () => {
+    const previous = slots([1, 0, "held"], [2, 1], [3, 2]);
+    const placed = placeSlots(previous, { first: 1, last: 4 }, none);
+    // The stage keeps the element made for a slot as long as the slot is the same.
+    expect(placed[0]).not.toBe(previous[0]);
+    expect(placed[1]).toBe(previous[1]);
+    expect(placed[2]).toBe(previous[2]);
+    expect(placeSlots(placed, { first: 1, last: 4 }, none).every((slot, i) => slot === placed[i])).toBe(true);
+  });
+
   it("keeps every key apart and every page of the window once, along a scroll of a long book", () => {
     const tops = pdfSlotTops(1000, 728, new Map([[1, 1.294]]));
     let placed: PlacedSlot[] = [];

@@ -80,24 +80,29 @@ export interface PlacedSlot {
  * page that never began to draw; a page that did keeps its elements to itself.
  */
 export function placeSlots(previous: readonly PlacedSlot[], range: PageRange, untouched: (page: number) => boolean): PlacedSlot[] {
-  const kept = new Map<number, number>();
-  const free: PlacedSlot[] = [];
   let fresh = 0;
+  const free: PlacedSlot[] = [];
   for (const slot of previous) {
     fresh = Math.max(fresh, slot.key + 1);
-    if (slot.page >= range.first && slot.page <= range.last) kept.set(slot.page, slot.key);
-    else if (untouched(slot.page)) free.push(slot);
+    if ((slot.page < range.first || slot.page > range.last) && untouched(slot.page)) free.push(slot);
   }
+  // A slot that stays as it was is the same object.
   const placed: PlacedSlot[] = [];
   let lent = 0;
   for (let page = range.first; page <= range.last; page++) {
-    const key = kept.get(page) ?? (lent < free.length ? free[lent++].key : fresh++);
-    placed.push({ page, key, held: false });
+    const kept = slotOf(previous, page);
+    if (kept && !kept.held) placed.push(kept);
+    else placed.push({ page, key: kept ? kept.key : lent < free.length ? free[lent++].key : fresh++, held: false });
   }
   if (lent < free.length) {
     const waiting = free[free.length - 1];
-    placed.push({ page: waiting.page, key: waiting.key, held: true });
+    placed.push(waiting.held ? waiting : { ...waiting, held: true });
     placed.sort((a, b) => a.page - b.page);
   }
   return placed;
+}
+
+function slotOf(slots: readonly PlacedSlot[], page: number): PlacedSlot | undefined {
+  for (const slot of slots) if (slot.page === page) return slot;
+  return undefined;
 }
