@@ -1,13 +1,16 @@
 // Diagnostic beside the reader benchmark: what the JS heap of the end-to-end scroll holds, for both
-// pages in one run. With --sample, V8's sampling heap profiler records the scroll's allocations
-// (with --collected major, only those that outlived the young generation: what is promoted, or
-// still held at the end); with --snapshot-frames, the scroll stops at that frame and a heap snapshot
-// (a full collection first) is summed by kind, beside the heap in use just before it. The pages are
-// built without minifying (unless --minify), so that functions keep their names. Nothing here is a
-// benchmark figure.
+// pages in one run. With --sample, V8's sampling heap profiler records the allocations of the
+// scroll (or, with --from open, of the opening and the scroll; with load, of a second load of the
+// page too): all of them, or with --collected
+// major only those that outlived the young generation (promoted, or still held at the end), or with
+// none only what is still held at the end. --frames stops the scroll after that many frames. With
+// --snapshot-frames, the scroll stops at that frame and a heap snapshot (a full collection first)
+// is summed by kind, beside the heap in use just before it. The pages are built without minifying
+// (unless --minify), so that functions keep their names. Nothing here is a benchmark figure.
 // Usage (from the repository root, after `npx vite build` in web/):
 //   node bench/reader/heapProfile.mjs [--book-by-fetch] [--viewers ours,theirs] [--js-flags "FLAGS"] [--minify]
-//     [--sample] [--collected both|major] [--interval BYTES] [--snapshot-frames ours=N,theirs=M] [--top N]
+//     [--sample] [--collected both|major|none] [--from scroll|open|load] [--interval BYTES] [--frames N]
+//     [--snapshot-frames ours=N,theirs=M] [--top N]
 import { mkdirSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -21,12 +24,14 @@ const option = (name) => (process.argv.includes(name) ? process.argv[process.arg
 const bookByFetch = process.argv.includes("--book-by-fetch");
 const sampling = process.argv.includes("--sample");
 const collected = option("--collected") ?? "both";
+const from = option("--from") ?? "scroll";
 const interval = Number(option("--interval") ?? 1024);
 const top = Number(option("--top") ?? 25);
 const jsFlags = option("--js-flags");
 const snapshotFrames = Object.fromEntries((option("--snapshot-frames") ?? "").split(",").filter(Boolean).map((pair) => pair.split("=")).map(([v, n]) => [v, Number(n)]));
 const viewers = (option("--viewers") ?? "ours,theirs").split(",");
 const minify = process.argv.includes("--minify");
+const framesAt = Number(option("--frames") ?? -1);
 const outDir = path.join(tmpdir(), "varek-bench-heap");
 const pagesDir = path.join(outDir, "pages");
 mkdirSync(outDir, { recursive: true });
@@ -68,7 +73,8 @@ function bySite(profile) {
   return { total, rows: [...self].sort((a, b) => b[1] - a[1]).slice(0, top) };
 }
 
-// A snapshot's nodes by kind: objects by constructor, the rest by type.
+// A snapshot's nodes in the JS heap by kind: objects by constructor, the rest by type. Blink's own
+// objects ("native") are not in the JS heap and are left out.
 function byKind(snapshot) {
   const { node_fields: fields, node_types: types } = snapshot.snapshot.meta;
   const [type, name, size] = ["type", "name", "self_size"].map((field) => fields.indexOf(field));
@@ -76,6 +82,7 @@ function byKind(snapshot) {
   let total = 0;
   for (let i = 0; i < snapshot.nodes.length; i += fields.length) {
     const kind = types[type][snapshot.nodes[i + type]];
+    if (kind === "native" || kind === "synthetic") continue;
     const key = kind === "object" || kind === "closure" ? `${kind} ${snapshot.strings[snapshot.nodes[i + name]].slice(0, 40)}` : kind;
     const entry = kinds.get(key) ?? { size: 0, count: 0 };
     entry.size += snapshot.nodes[i + size];
@@ -89,12 +96,20 @@ function byKind(snapshot) {
 async function measure(viewer) {
   const { context, page } = await openReadyPage(browser, `${server.origin}/bench/${viewer}.html`, { width: 1000, height: 800 });
   const cdp = await context.newCDPSession(page);
+  const startSampling = async () => {
+    await cdp.send("HeapProfiler.enable");
+    await cdp.send("HeapProfiler.startSampling", { samplingInterval: interval, includeObjectsCollectedByMajorGC: collected !== "none", includeObjectsCollectedByMinorGC: collected === "both" });
+  };
+  // From the load: the page loads again, in the same renderer and so the same isolate, sampled.
+  if (sampling && from === "load") {
+    await startSampling();
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.ready === "true");
+  }
+  if (sampling && from === "open") await startSampling();
   if (bookByFetch) await page.evaluate(async () => window.benchViewer.open(new Uint8Array(await (await fetch("/bench/book.pdf")).arrayBuffer()), 1));
   else await page.evaluate(async (b64) => window.benchViewer.open(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), 1), base64);
-  if (sampling) {
-    await cdp.send("HeapProfiler.enable");
-    await cdp.send("HeapProfiler.startSampling", { samplingInterval: interval, includeObjectsCollectedByMajorGC: true, includeObjectsCollectedByMinorGC: collected === "both" });
-  }
+  if (sampling && from === "scroll") await startSampling();
   // The benchmark's scroll, stopped at the snapshot's frame when one is asked for.
   const scroll = await page.evaluate(async (stopAt) => {
     const scroller = window.benchViewer.scroller();
@@ -103,6 +118,10 @@ async function measure(viewer) {
     let peak = first;
     let peakAt = 0;
     let frames = 0;
+    let last = first;
+    // The sawtooth's tops: the heap sampled just before each drop, by its time into the scroll.
+    const tops = [];
+    const series = [];
     const started = performance.now();
     while (scroller.scrollTop + scroller.clientHeight < scroller.scrollHeight - 2 && frames !== stopAt) {
       scroller.scrollTop += scroller.clientHeight;
@@ -110,16 +129,25 @@ async function measure(viewer) {
       frames += 1;
       const heap = performance.memory.usedJSHeapSize;
       if (heap > peak) [peak, peakAt] = [heap, frames];
+      series.push([Math.round(performance.now() - started), heap]);
+      if (heap < last - 100_000) tops.push([Math.round(performance.now() - started), last]);
+      last = heap;
     }
-    return { frames, ms: Math.round(performance.now() - started), first, peak, peakAt };
-  }, snapshotFrames[viewer] ?? -1);
-  console.log(`${viewer}: ${scroll.frames} frames in ${scroll.ms} ms; heap ${mb(scroll.first)} MB at the start, peak ${mb(scroll.peak)} MB at frame ${scroll.peakAt}`);
+    const extent = { height: scroller.clientHeight, length: scroller.scrollHeight };
+    return { frames, ms: Math.round(performance.now() - started), first, peak, peakAt, tops, extent, series };
+  }, snapshotFrames[viewer] ?? framesAt);
+  console.log(`${viewer}: ${scroll.frames} frames of ${scroll.extent.height} px (of ${scroll.extent.length}) in ${scroll.ms} ms; heap ${mb(scroll.first)} MB at the start, peak ${mb(scroll.peak)} MB at frame ${scroll.peakAt}`);
+  writeFileSync(path.join(outDir, `${viewer}${bookByFetch ? ".fetch" : ""}.series.json`), JSON.stringify(scroll.series));
+  console.log(`  tops before each drop (ms: MB): ${scroll.tops.map(([ms, heap]) => `${ms}: ${mb(heap)}`).join(", ")}`);
   if (sampling) {
+    // What is still held: a full collection first, so that the dead are not counted.
+    if (collected === "none") await cdp.send("HeapProfiler.collectGarbage");
     const { profile } = await cdp.send("HeapProfiler.stopSampling");
-    const file = path.join(outDir, `${viewer}${bookByFetch ? ".fetch" : ""}.${collected}.heapprofile`);
+    const file = path.join(outDir, `${viewer}${bookByFetch ? ".fetch" : ""}.${from}.${collected}.heapprofile`);
     writeFileSync(file, JSON.stringify(profile));
     const { total, rows } = bySite(profile);
-    console.log(`  sampled ${mb(total)} MB (${collected === "both" ? "all allocations" : "outliving the young generation"}), ${file}`);
+    const what = { both: "all allocations", major: "outliving the young generation", none: "still held at the end" }[collected];
+    console.log(`  sampled ${mb(total)} MB (${what}, from the ${from}), ${file}`);
     for (const [site, size] of rows) console.log(`  ${kb(size)}  ${site}`);
   }
   if (snapshotFrames[viewer]) {
