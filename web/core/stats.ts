@@ -26,5 +26,5 @@ export function addPageVisit(stats: Stats, day: string, bookId: string, page: nu
   const current = dayOf(stats, day);
   const entry = pageVisitEntry(bookId, page);
   if (current.pages.includes(entry)) return undefined;
-  return { ...stats, [day]: { ...current, pages: [...current.pages, entry] } };
+  return { ...stats, [day]: { ...current, pages: current.pages.concat(entry) } };
 }

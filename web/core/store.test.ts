@@ -3,8 +3,10 @@
 // coming back, a failed settings write passing for saved).
 import { describe, expect, it } from "vitest";
 import { makeSnapshot, type Book, type Design, type Preferences, type WordEntry } from "./records";
-import { currentProgress } from "./store";
+import { currentProgress, type AppStore } from "./store";
 import { book, loaded, march2, puts, setup } from "./storeTestKit";
+
+type Setter = ReturnType<typeof setup>["handle"]["useAppStore"]["setState"];
 
 describe("initialize", () => {
   it("loads every collection and setting and switches the language", async () => {
@@ -178,6 +180,15 @@ describe("tick and visit", () => {
     });
   });
 
+  it("leaves the day it replaces as it was, since the statistics' totals compare the two", async () => {
+    const t = await loaded();
+    t.state().visit("b", 3);
+    const before = t.state().stats["2025-03-01"];
+    t.state().visit("b", 4);
+    expect(before.pages).toEqual(["b:3"]);
+    expect(t.state().stats["2025-03-01"].pages).toEqual(["b:3", "b:4"]);
+  });
+
   it("records a page once a day, and then marks nothing", async () => {
     const t = await loaded();
     t.state().visit("b", 3);
@@ -186,6 +197,31 @@ describe("tick and visit", () => {
     t.state().visit("b", 3);
     expect(t.state().stats).toBe(before);
     expect(t.handle.pending().statsDirty).toBe(false);
+  });
+});
+
+describe("changes of the state", () => {
+  // The store copies its state by spreading; what a change does must stay what zustand does.
+  it.each([
+    ["a partial object", (set: Setter) => set({ activeId: "x" }), { activeId: "x", ready: true }],
+    ["an updater", (set: Setter) => set((state) => ({ activeId: `${state.activeId}-x` })), { activeId: "a-x", ready: true }],
+    ["a replacing state", (set: Setter, state: AppStore) => set({ ...state, ready: false }, true), { activeId: "a", ready: false }],
+  ])("%s changes those fields and keeps the others and the actions", async (_name, change, expected) => {
+    const t = await loaded(book("a"));
+    t.handle.useAppStore.setState({ activeId: "a" });
+    const before = t.state();
+    change(t.handle.useAppStore.setState, before);
+    expect(t.state()).not.toBe(before);
+    expect(t.state()).toMatchObject({ ...expected, books: before.books, setProgress: before.setProgress });
+  });
+
+  it("tells no listener of a change to the same state", async () => {
+    const t = await loaded();
+    const heard: unknown[] = [];
+    t.handle.useAppStore.subscribe((state) => heard.push(state));
+    t.handle.useAppStore.setState((state) => state);
+    t.handle.useAppStore.setState(t.state());
+    expect(heard).toEqual([]);
   });
 });
 

@@ -1,6 +1,6 @@
 // AppStore: the library, snapshots, preferences, statistics, designs and words, with the actions
 // that change them and arrange their writes through one serial queue or the next flush.
-import { create, type StoreApi, type UseBoundStore } from "zustand";
+import { create, type StateCreator, type StoreApi, type UseBoundStore } from "zustand";
 import { dayKey, timestamp } from "./ids";
 import {
   clampPage,
@@ -142,6 +142,27 @@ export function currentBook(state: HeldPosition & Pick<AppState, "books">, id: s
   return book && withPosition(state, book);
 }
 
+/**
+ * Makes every change of the store's state, its own and `setState`'s, a spread copy of the state.
+ * zustand copies with Object.assign, which turns a state of this many fields into a hash table of
+ * about 1.5 KB at each change; a spread copy keeps the fields in place at a tenth of that. The
+ * reader changes the state at every scroll event.
+ */
+export function spreadCopies<T extends object>(creator: StateCreator<T>): StateCreator<T> {
+  return (set, get, api) => {
+    const change = (partial: T | Partial<T> | ((state: T) => T | Partial<T>), replace?: boolean) => {
+      const current = get();
+      const next = typeof partial === "function" ? partial(current) : partial;
+      // zustand keeps the same object, or a replacing one, as it is.
+      if (replace || Object.is(next, current) || typeof next !== "object" || next === null) set(next as T, true);
+      else set({ ...current, ...next }, true);
+    };
+    const setState = change as StoreApi<T>["setState"];
+    api.setState = setState;
+    return creator(setState, get, api);
+  };
+}
+
 function sameProgress(a: ReadingProgress, b: ReadingProgress): boolean {
   const left = a as unknown as Record<string, unknown>;
   const right = b as unknown as Record<string, unknown>;
@@ -173,7 +194,7 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
   const queue = createWriteQueue(() => setState({ persistenceError: true }));
   const enqueueWrite = <T>(job: WriteJob<T>) => queue.enqueue(job);
 
-  const useAppStore = create<AppStore>()((set, get) => {
+  const useAppStore = create<AppStore>()(spreadCopies((set, get) => {
     setState = set;
 
     const findBook = (id: string) => get().books.find((book) => book.id === id);
@@ -474,7 +495,7 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
         });
       },
     };
-  });
+  }));
 
   return {
     useAppStore,

@@ -1,10 +1,12 @@
 // The page stage of the reader: the mounted pages of the open book in its layout, a PDF's drawn by
 // the engine and a converted book's as text, with spacers for the pages off screen and the label
-// under each page.
+// under each page. A continuous PDF places its pages by scroll position alone, so its stage is not
+// drawn again as pages turn; the other stages read the page shown.
 import { useLayoutEffect, useMemo, type RefObject } from "react";
 import type { Annotation, PageRect, ReadingMode } from "../core/records";
 import type { PdfDocument } from "../library/pdf/engine";
 import { mountedPageRange, pagesInRange, type PageRange } from "./layout/mountedPages";
+import { useShownPage } from "./layout/shownPage";
 import { useSpreadStartEdge } from "./layout/spreadEdge";
 import { pagedStageWidth, type SlotTops } from "./layout/slotTops";
 import { ContinuousPdfStage } from "./ContinuousPdfStage";
@@ -18,7 +20,6 @@ export interface PageStageProps {
   pdf: PdfDocument | null;
   textPages: readonly string[];
   mode: ReadingMode;
-  page: number;
   pageCount: number;
   /** Pages mount once the viewport is measured, so that none starts a render at a width it drops. */
   measured: boolean;
@@ -52,9 +53,42 @@ export interface PageStageProps {
 const noAnnotations: never[] = [];
 
 export function PageStage(props: PageStageProps) {
-  const { pdf, textPages, mode, page, pageCount, measured, viewport, viewportRef, pageWidth, fontSize, reading, pdfTops, spread, step } = props;
-  const { textWindow, windowTopRef, stageWindow, textStageRef, textHeights, layoutKey, area, scrolling, showSearch } = props;
-  const { onMeasure, onPageSelect, onPageCapture, onTextResize } = props;
+  return props.pdf && props.mode === "continuous" ? <ContinuousPdfPages {...props} pdf={props.pdf} /> : <PagedStage {...props} />;
+}
+
+// What every page of a PDF is given, the same object while none of it changes.
+function usePdfPageInputs(props: PageStageProps) {
+  const { pdf, area, scrolling, onMeasure, onPageSelect, onPageCapture } = props;
+  const annotations = props.annotations ?? noAnnotations;
+  const search = props.search;
+  return useMemo(
+    () => pdf && { pdf, annotations, search, area, scrolling, onMeasure, onSelect: onPageSelect, onCapture: onPageCapture },
+    [pdf, annotations, search, area, scrolling, onMeasure, onPageSelect, onPageCapture],
+  );
+}
+
+function ContinuousPdfPages(props: PageStageProps & { pdf: PdfDocument }) {
+  const inputs = usePdfPageInputs(props)!;
+  const { viewport } = props;
+  return (
+    <ContinuousPdfStage
+      control={props.stageWindow}
+      windowTop={props.windowTopRef}
+      measured={props.measured}
+      tops={props.pdfTops}
+      pageWidth={props.pageWidth}
+      viewportWidth={viewport.width}
+      viewportHeight={viewport.height}
+      page={inputs}
+    />
+  );
+}
+
+function PagedStage(props: PageStageProps) {
+  const page = useShownPage();
+  const { pdf, textPages, mode, pageCount, measured, viewport, viewportRef, pageWidth, fontSize, reading, pdfTops, spread, step } = props;
+  const { textWindow, windowTopRef, textStageRef, textHeights, layoutKey, showSearch } = props;
+  const { onPageSelect, onTextResize } = props;
   const isPdf = pdf !== null;
   // The stage class of the double spread: its pages stand in the book's order.
   const doubleStage = spread === "rtl" ? "double-stage rtl-spread" : "double-stage";
@@ -81,29 +115,13 @@ export function PageStage(props: PageStageProps) {
   // Marks on converted pages show only while the search bar is open.
   useTextHighlights(textStageRef, !isPdf, annotations, showSearch ? search : "", `${mountedKey}|${mode}|${page}|${pageWidth}|${fontSize}|${reading.font}`);
 
-  const pdfPageInputs = useMemo(
-    () => pdf && { pdf, annotations, search, area, scrolling, onMeasure, onSelect: onPageSelect, onCapture: onPageCapture },
-    [pdf, annotations, search, area, scrolling, onMeasure, onPageSelect, onPageCapture],
-  );
+  const pdfPageInputs = usePdfPageInputs(props);
   const pdfPage = (number: number) => pdfPageInputs && <PdfPageView {...pdfPageInputs} number={number} width={pageWidth} />;
 
   const label = (number: number) => <div className="page-label">{number}</div>;
 
   let stage;
-  if (isPdf && mode === "continuous") {
-    stage = pdfPageInputs && (
-      <ContinuousPdfStage
-        control={stageWindow}
-        windowTop={windowTopRef}
-        measured={measured}
-        tops={pdfTops}
-        pageWidth={pageWidth}
-        viewportWidth={viewport.width}
-        viewportHeight={viewport.height}
-        page={pdfPageInputs}
-      />
-    );
-  } else if (isPdf) {
+  if (isPdf) {
     stage = (
       <div className={mode === "double" ? `pdf-stage ${doubleStage}` : "pdf-stage"} style={{ width: pagedStageWidth(viewport.width, pageWidth, step) }}>
         {mounted.map((number) => (

@@ -25,6 +25,10 @@ export interface PdfPageViewProps {
   area: boolean;
   // Absent: the page never waits for scrolling to settle.
   scrolling?: ScrollActivity;
+  /** The page stands outside the rendering window and waits without drawing. */
+  held?: boolean;
+  /** Told when the page begins to draw or a capture begins on it: its elements are then its own. */
+  onBegin?(page: number): void;
   onMeasure(page: number, aspect: number): void;
   /** `surrounding`: the page's reading, where the sentence around the selection is found. */
   onSelect(page: number, text: string, rects: PageRect[], surrounding?: string): void;
@@ -66,7 +70,7 @@ function RenderError() {
   return <span>{t("renderError")}</span>;
 }
 
-function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scrolling = neverScrolled, onMeasure, onSelect, onCapture }: PdfPageViewProps) {
+function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scrolling = neverScrolled, held = false, onBegin, onMeasure, onSelect, onCapture }: PdfPageViewProps) {
   const boxRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const textRef = useRef<HTMLDivElement>(null);
@@ -83,13 +87,15 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
 
   // A page that leaves the view lets the engine drop its parsed drawing (once any render has
   // stopped), and its canvas gives its pixels back at once instead of at the next collection. A page
-  // that passed by without being read is not asked for only to be dropped.
+  // that passed by without being read is not asked for only to be dropped, and its canvas, never
+  // sized, stays as it was made.
   useLayoutEffect(() => {
     const canvas = canvasRef.current;
     return () => {
       const page = readPage.current;
       readPage.current = null;
-      if (page) void Promise.resolve().then(() => page.cleanup());
+      if (!page) return;
+      void Promise.resolve().then(() => page.cleanup());
       if (canvas) {
         canvas.width = 0;
         canvas.height = 0;
@@ -153,12 +159,13 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
       .catch(fail);
 
     // A page on screen draws at once unless the reader is scrolling; one only near the screen
-    // waits a moment. Pages that pass by during a fast scroll are unmounted before they start.
+    // waits a moment. Pages that pass by during a fast scroll leave before they start.
     let started = false;
     let timer: ReturnType<typeof setTimeout> | undefined;
     const start = () => {
       if (started || cancelled) return;
       started = true;
+      onBegin?.(number);
       void draw();
     };
     const mountedAt = performance.now();
@@ -169,8 +176,11 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
       if (since >= scrollSettleMs || left <= 0) start();
       else timer = setTimeout(startWhenSettled, Math.min(scrollSettleMs - since, left));
     };
-    if (isOnScreen(boxRef.current)) startWhenSettled();
-    else timer = setTimeout(startWhenSettled, offscreenDelayMs);
+    // A page held outside the window draws only once it is back inside.
+    if (!held) {
+      if (isOnScreen(boxRef.current)) startWhenSettled();
+      else timer = setTimeout(startWhenSettled, offscreenDelayMs);
+    }
 
     return () => {
       cancelled = true;
@@ -178,7 +188,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
       renderTask?.cancel();
       textLayer?.cancel();
     };
-  }, [pdf, number, width, onMeasure, scrolling]);
+  }, [pdf, number, width, onMeasure, scrolling, held, onBegin]);
 
   // Marks are boxes over the matched letters, drawn beside the text layer: wrapping the letters in
   // elements would break Arabic joining and move the glyphs.
@@ -224,6 +234,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
   };
 
   const handlePointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
+    onBegin?.(number);
     const point = pointAt(event);
     dragStart.current = point;
     setDragged({ x: point.x, y: point.y, width: 0, height: 0 });

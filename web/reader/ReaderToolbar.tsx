@@ -1,6 +1,6 @@
 // The reader's toolbar: page moves and the page field, zoom and fit, the reading mode, and the
 // buttons of reading settings, search, bookmarks and snapshots.
-import { memo } from "react";
+import { memo, useCallback, useState } from "react";
 import { useTranslation } from "react-i18next";
 import {
   Bookmark,
@@ -14,25 +14,25 @@ import {
   ZoomIn,
   ZoomOut,
 } from "lucide-react";
-import type { FitMode, ReadingMode } from "../core/records";
+import type { Bookmark as BookBookmark, FitMode, ReadingMode } from "../core/records";
+import { canGoNext, canGoPrevious, isPageBookmarked } from "./layout/pageNavigation";
+import { useShownPage } from "./layout/shownPage";
 import { fitOptions, zoomPercentLabel, type FitChoice } from "./layout/zoom";
 
 export interface ReaderToolbarProps {
   isPdf: boolean;
   rtl: boolean;
-  page: number;
   pageCount: number;
-  pageText: string;
+  /** The page field's label, given so that the field, drawn at every page turn, translates nothing. */
+  pageLabel: string;
   mode: ReadingMode;
   fit: FitMode;
   zoom: number;
-  bookmarked: boolean;
+  /** The book's bookmarks: the bookmark button shows whether the page shown is one. */
+  bookmarks: readonly BookBookmark[];
   area: boolean;
-  canPrevious: boolean;
-  canNext: boolean;
   onPrevious(): void;
   onNext(): void;
-  onPageText(text: string): void;
   onPageEntry(text: string): void;
   onZoom(delta: number): void;
   onFit(choice: FitChoice): void;
@@ -47,26 +47,24 @@ export interface ReaderToolbarProps {
 
 const modes: ReadingMode[] = ["continuous", "single", "double"];
 
-// The toolbar is drawn as three groups, each again only when its own inputs change: turning a page
-// redraws the page controls alone.
-export function ReaderToolbar(props: ReaderToolbarProps) {
+// The toolbar is drawn as three groups, each again only when its own inputs change. The page shown
+// is read by the parts that show it: turning a page redraws the page controls alone (and the
+// bookmark button when the page's bookmark state differs).
+export const ReaderToolbar = memo(function ReaderToolbar(props: ReaderToolbarProps) {
   return (
     <div className="reader-toolbar" role="toolbar">
       <PageGroup
         rtl={props.rtl}
         pageCount={props.pageCount}
-        pageText={props.pageText}
-        canPrevious={props.canPrevious}
-        canNext={props.canNext}
+        pageLabel={props.pageLabel}
         onPrevious={props.onPrevious}
         onNext={props.onNext}
-        onPageText={props.onPageText}
         onPageEntry={props.onPageEntry}
       />
       <ZoomGroup isPdf={props.isPdf} fit={props.fit} zoom={props.zoom} mode={props.mode} onZoom={props.onZoom} onFit={props.onFit} onMode={props.onMode} />
       <ActionGroup
         isPdf={props.isPdf}
-        bookmarked={props.bookmarked}
+        bookmarks={props.bookmarks}
         area={props.area}
         readingSettingsOpen={props.readingSettingsOpen}
         onReadingSettings={props.onReadingSettings}
@@ -77,17 +75,28 @@ export function ReaderToolbar(props: ReaderToolbarProps) {
       />
     </div>
   );
-}
+});
 
-type PageGroupProps = Pick<ReaderToolbarProps, "rtl" | "pageCount" | "pageText" | "canPrevious" | "canNext" | "onPrevious" | "onNext" | "onPageText" | "onPageEntry">;
+type PageGroupProps = Pick<ReaderToolbarProps, "rtl" | "pageCount" | "pageLabel" | "onPrevious" | "onNext" | "onPageEntry">;
 
 // The page controls: only the field changes as pages turn, so the buttons are drawn apart from it.
+// Text typed into the field stands until the page changes; then the field shows the page again.
 function PageGroup(props: PageGroupProps) {
+  const page = useShownPage();
+  const [typed, setTyped] = useState<{ page: number; text: string } | null>(null);
+  if (typed && typed.page !== page) setTyped(null);
+  const onPageText = useCallback((text: string) => setTyped({ page, text }), [page]);
   return (
     <div className="toolbar-group">
-      <PageButton direction="previous" rtl={props.rtl} disabled={!props.canPrevious} onClick={props.onPrevious} />
-      <PageField pageCount={props.pageCount} pageText={props.pageText} onPageText={props.onPageText} onPageEntry={props.onPageEntry} />
-      <PageButton direction="next" rtl={props.rtl} disabled={!props.canNext} onClick={props.onNext} />
+      <PageButton direction="previous" rtl={props.rtl} disabled={!canGoPrevious(page)} onClick={props.onPrevious} />
+      <PageField
+        pageCount={props.pageCount}
+        pageText={typed?.page === page ? typed.text : String(page)}
+        pageLabel={props.pageLabel}
+        onPageText={onPageText}
+        onPageEntry={props.onPageEntry}
+      />
+      <PageButton direction="next" rtl={props.rtl} disabled={!canGoNext(page, props.pageCount)} onClick={props.onNext} />
     </div>
   );
 }
@@ -110,10 +119,12 @@ const PageButton = memo(function PageButton({ direction, rtl, disabled, onClick 
   );
 });
 
-type PageFieldProps = Pick<ReaderToolbarProps, "pageCount" | "pageText" | "onPageText" | "onPageEntry">;
+interface PageFieldProps extends Pick<ReaderToolbarProps, "pageCount" | "pageLabel" | "onPageEntry"> {
+  pageText: string;
+  onPageText(text: string): void;
+}
 
 const PageField = memo(function PageField(props: PageFieldProps) {
-  const { t } = useTranslation();
   return (
     <span className="page-entry">
       <input
@@ -122,7 +133,7 @@ const PageField = memo(function PageField(props: PageFieldProps) {
         min={1}
         max={props.pageCount}
         value={props.pageText}
-        aria-label={t("page")}
+        aria-label={props.pageLabel}
         onChange={(event) => props.onPageText(event.target.value)}
         onKeyDown={(event) => {
           if (event.key === "Enter") props.onPageEntry(event.currentTarget.value);
@@ -173,13 +184,12 @@ const ZoomGroup = memo(function ZoomGroup(props: ZoomGroupProps) {
 
 type ActionGroupProps = Pick<
   ReaderToolbarProps,
-  "isPdf" | "bookmarked" | "area" | "readingSettingsOpen" | "onReadingSettings" | "onSearch" | "onBookmark" | "onArea" | "onFullSnapshot"
+  "isPdf" | "bookmarks" | "area" | "readingSettingsOpen" | "onReadingSettings" | "onSearch" | "onBookmark" | "onArea" | "onFullSnapshot"
 >;
 
 const ActionGroup = memo(function ActionGroup(props: ActionGroupProps) {
   const { t } = useTranslation();
   const { isPdf } = props;
-  const bookmarkLabel = props.bookmarked ? t("removeBookmark") : t("bookmark");
   return (
     <div className="toolbar-group">
       {!isPdf && (
@@ -197,9 +207,7 @@ const ActionGroup = memo(function ActionGroup(props: ActionGroupProps) {
       <button type="button" className="icon-button" title={t("searchDocument")} aria-label={t("searchDocument")} onClick={props.onSearch}>
         <Search size={18} />
       </button>
-      <button type="button" className={props.bookmarked ? "icon-button active" : "icon-button"} title={bookmarkLabel} aria-label={bookmarkLabel} aria-pressed={props.bookmarked} onClick={props.onBookmark}>
-        {props.bookmarked ? <BookmarkCheck size={18} fill="currentColor" /> : <Bookmark size={18} />}
-      </button>
+      <ShownPageBookmark bookmarks={props.bookmarks} onBookmark={props.onBookmark} />
       {isPdf && (
         <>
           <button type="button" className={props.area ? "icon-button active" : "icon-button"} title={t("areaSnapshot")} aria-label={t("areaSnapshot")} aria-pressed={props.area} onClick={props.onArea}>
@@ -211,5 +219,20 @@ const ActionGroup = memo(function ActionGroup(props: ActionGroupProps) {
         </>
       )}
     </div>
+  );
+});
+
+// Whether the page shown is bookmarked: read at every page turn, the button drawn only when it differs.
+function ShownPageBookmark({ bookmarks, onBookmark }: { bookmarks: readonly BookBookmark[]; onBookmark(): void }) {
+  return <BookmarkButton bookmarked={isPageBookmarked(bookmarks, useShownPage())} onClick={onBookmark} />;
+}
+
+const BookmarkButton = memo(function BookmarkButton({ bookmarked, onClick }: { bookmarked: boolean; onClick(): void }) {
+  const { t } = useTranslation();
+  const label = bookmarked ? t("removeBookmark") : t("bookmark");
+  return (
+    <button type="button" className={bookmarked ? "icon-button active" : "icon-button"} title={label} aria-label={label} aria-pressed={bookmarked} onClick={onClick}>
+      {bookmarked ? <BookmarkCheck size={18} fill="currentColor" /> : <Bookmark size={18} />}
+    </button>
   );
 });

@@ -2,7 +2,7 @@
 // custom size, the reading position kept in step with scrolling, the heading, toolbar, notices and
 // side panel. A continuous PDF mounts only the pages of its rendering window.
 import "./reader.css";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import { Crop, X } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
@@ -12,9 +12,10 @@ import { useAppStore, type AppStore } from "../core/store";
 import type { OutlineEntry } from "../library/conversion/documentTypes";
 import type { PdfDocument } from "../library/pdf/engine";
 
-import { canGoNext, canGoPrevious, isPageBookmarked, nextPageTarget, pageEntryTarget, previousPageTarget, showsResumeNotice } from "./layout/pageNavigation";
+import { nextPageTarget, pageEntryTarget, previousPageTarget, showsResumeNotice } from "./layout/pageNavigation";
 import { availableWidth, defaultNaturalWidth, effectiveZoom, initialViewport, pageStep, pdfPageWidth, textFontSize, textPageWidth } from "./layout/pageSize";
 import { useReaderBook } from "./layout/readerBook";
+import { latestProgress, ShownPageContext, useShownPage, useStoredPage } from "./layout/shownPage";
 import { useSpreadOrder } from "./layout/useSpreadOrder";
 import { firstPageAspect, measuredSlotTops, pdfSlotTops, type SlotTops } from "./layout/slotTops";
 import { usePositionRestore, type Geometry } from "./layout/usePositionRestore";
@@ -67,10 +68,30 @@ const selectSetProgress = (state: AppStore) => state.setProgress;
 
 const noHeights = new Float64Array(0);
 
+// The page is read here and handed down by context: a scroll that passes pages draws only what shows
+// the page (the toolbar's page field, a paged stage, the contents), not the reader's body.
 export function ReaderView(props: ReaderViewProps) {
+  const page = useStoredPage(props.book, props.pdf ? props.pdf.numPages : props.textPages.length);
+  const shownPage = useRef(page);
+  useLayoutEffect(() => {
+    shownPage.current = page;
+  });
+  return (
+    <ShownPageContext.Provider value={page}>
+      <ReaderBody {...props} shownPage={shownPage} />
+    </ShownPageContext.Provider>
+  );
+}
+
+interface ReaderBodyProps extends ReaderViewProps {
+  /** The page as last drawn, for the actions that start from it. */
+  shownPage: RefObject<number>;
+}
+
+const ReaderBody = memo(function ReaderBody(props: ReaderBodyProps) {
   const { t, i18n } = useTranslation();
-  const { pdf, textPages, area, showSearch } = props;
-  // The offset changes with every scroll event and is read from the store when needed, so that a
+  const { pdf, textPages, area, showSearch, shownPage } = props;
+  // The position changes with every scroll event and is read from the store when needed, so that a
   // scroll alone re-renders nothing.
   const book = useReaderBook(props.book);
   const setProgress = useAppStore(selectSetProgress);
@@ -80,7 +101,6 @@ export function ReaderView(props: ReaderViewProps) {
   const { mode, fit, zoom } = book;
   const isPdf = pdf !== null;
   const pageCount = pdf ? pdf.numPages : textPages.length;
-  const page = clampPage(book.page, pageCount);
 
   const viewportRef = useRef<HTMLDivElement>(null);
   const textStageRef = useRef<HTMLDivElement>(null);
@@ -92,9 +112,7 @@ export function ReaderView(props: ReaderViewProps) {
   const [firstPageRead, setFirstPageRead] = useState(false);
   const [panel, setPanel] = useState<SidePanel | null>(null);
   const [readingPanelOpen, setReadingPanelOpen] = useState(false);
-  const [resumeShown, setResumeShown] = useState(() => showsResumeNotice(book.page));
-  const [pageField, setPageField] = useState({ page, text: String(page) });
-  if (pageField.page !== page) setPageField({ page, text: String(page) });
+  const [resumeShown, setResumeShown] = useState(() => showsResumeNotice(latestProgress(useAppStore.getState(), props.book).page));
   const documentSearch = useDocumentSearch(pdf, textPages);
   const pdfContents = usePdfOutline(pdf);
 
@@ -135,7 +153,7 @@ export function ReaderView(props: ReaderViewProps) {
     );
   }, [textTops]);
 
-  const { textWindow, windowTopRef, stageWindow, showWindowAt } = useRenderWindow({ page, geometry, viewportRef, currentTops });
+  const { textWindow, windowTopRef, stageWindow, showWindowAt } = useRenderWindow({ page: shownPage.current, geometry, viewportRef, currentTops });
 
   // --- Restoring and holding the stored position --------------------------------------------
   // The reader's own scrolls (restores) do not count: only the reader's hand holds pages back.
@@ -158,6 +176,15 @@ export function ReaderView(props: ReaderViewProps) {
     scrolling,
     setProgress,
   });
+
+  // A listener of its own follows the scroll: React's would make an event object at each scroll
+  // event for a handler that reads none of it.
+  useLayoutEffect(() => {
+    const element = viewportRef.current;
+    if (!element) return;
+    element.addEventListener("scroll", syncProgressFromScroll, { passive: true });
+    return () => element.removeEventListener("scroll", syncProgressFromScroll);
+  }, [syncProgressFromScroll]);
 
   // --- Measuring ---------------------------------------------------------------------------------
   useLayoutEffect(() => {
@@ -237,7 +264,7 @@ export function ReaderView(props: ReaderViewProps) {
   // --- Callbacks to the pages, stable so that pages do not re-render on a scroll ------------------
   const latest = useRef(props);
   // What the toolbar's actions read when they run: the page and the rest as last drawn.
-  const shown = { page, step, pageCount };
+  const shown = { step, pageCount };
   const latestShown = useRef(shown);
   useLayoutEffect(() => {
     latest.current = props;
@@ -245,8 +272,6 @@ export function ReaderView(props: ReaderViewProps) {
   });
   const onPageSelect = useCallback((at: number, text: string, rects: PageRect[], surrounding?: string) => latest.current.onSelect(at, text, rects, surrounding), []);
   const onPageCapture = useCallback((at: number, rect: PageRect) => latest.current.onCapture(at, rect), []);
-
-  const bookmarked = isPageBookmarked(book.bookmarks, page);
 
   // An entry with an anchor in a converted book: once its page is shown, the anchor's element is
   // brought to the top of the viewport (24 px below it).
@@ -269,14 +294,13 @@ export function ReaderView(props: ReaderViewProps) {
   // so that their memoised parts are drawn again only when what they show changes: a page turn
   // redraws the page field alone.
   const stable = useMemo(() => {
-    const now = () => latestShown.current;
+    const now = () => ({ page: shownPage.current, ...latestShown.current });
     return {
       onPanel: (pressed: SidePanel) => setPanel((open) => togglePanel(open, pressed)),
       onTimer: () => latest.current.onTimer(),
       onFocus: () => latest.current.onFocus(),
       onPrevious: () => goToPage(previousPageTarget(now().page, now().step, now().pageCount)),
       onNext: () => goToPage(nextPageTarget(now().page, now().step, now().pageCount)),
-      onPageText: (text: string) => setPageField({ page: now().page, text }),
       onPageEntry: (text: string) => goToPage(pageEntryTarget(text, now().pageCount)),
       onZoom: (delta: number) => zoomBy([delta]),
       onFit: (choice: FitChoice) => {
@@ -290,7 +314,7 @@ export function ReaderView(props: ReaderViewProps) {
       onArea: () => latest.current.onArea(!latest.current.area),
       onFullSnapshot: () => latest.current.onCapture(now().page),
     };
-  }, [bookId, goToPage, setProgress, zoomBy]);
+  }, [bookId, goToPage, setProgress, shownPage, zoomBy]);
 
   return (
     <section className="reader-shell">
@@ -306,19 +330,15 @@ export function ReaderView(props: ReaderViewProps) {
       <ReaderToolbar
         isPdf={isPdf}
         rtl={rtl}
-        page={page}
         pageCount={pageCount}
-        pageText={pageField.text}
+        pageLabel={t("page")}
         mode={mode}
         fit={fit}
         zoom={zoom}
-        bookmarked={bookmarked}
+        bookmarks={book.bookmarks}
         area={area}
-        canPrevious={canGoPrevious(page)}
-        canNext={canGoNext(page, pageCount)}
         onPrevious={stable.onPrevious}
         onNext={stable.onNext}
-        onPageText={stable.onPageText}
         onPageEntry={stable.onPageEntry}
         onZoom={stable.onZoom}
         onFit={stable.onFit}
@@ -357,27 +377,18 @@ export function ReaderView(props: ReaderViewProps) {
         </div>
       )}
       {resumeShown && (
-        <div className="reader-notice resume-notice" role="status">
-          <span>{t("resumeAt", { page })}</span>
-          <button
-            type="button"
-            className="text-button"
-            onClick={() => {
-              goToPage(1);
-              setResumeShown(false);
-            }}
-          >
-            {t("restart")}
-          </button>
-          <button type="button" className="icon-button" title={t("close")} aria-label={t("close")} onClick={() => setResumeShown(false)}>
-            <X size={16} />
-          </button>
-        </div>
+        <ResumeNotice
+          onRestart={() => {
+            goToPage(1);
+            setResumeShown(false);
+          }}
+          onClose={() => setResumeShown(false)}
+        />
       )}
       <div className="reader-body">
-        <div ref={viewportRef} className="pdf-viewport" dir="ltr" onScroll={syncProgressFromScroll}>
+        <div ref={viewportRef} className="pdf-viewport" dir="ltr">
           <PageStage
-            {...{ pdf, textPages, mode, page, pageCount, measured, viewport, viewportRef, pageWidth, fontSize, reading, pdfTops, spread, step }}
+            {...{ pdf, textPages, mode, pageCount, measured, viewport, viewportRef, pageWidth, fontSize, reading, pdfTops, spread, step }}
             {...{ textWindow, windowTopRef, stageWindow, textStageRef, textHeights, layoutKey, showSearch, area, scrolling }}
             {...{ onMeasure, onPageSelect, onPageCapture, onTextResize }}
             annotations={book.annotations}
@@ -386,7 +397,7 @@ export function ReaderView(props: ReaderViewProps) {
         </div>
         {panel && (
           <SidePanelFrame panel={panel} onClose={() => setPanel(null)}>
-            {panel === "contents" && <ContentsPanel entries={isPdf ? pdfContents : props.outline} page={page} onEntry={onContentsEntry} />}
+            {panel === "contents" && <ShownContents entries={isPdf ? pdfContents : props.outline} onEntry={onContentsEntry} />}
             {panel === "bookmarks" && <BookmarksPanel bookId={bookId} onGoTo={goToPage} />}
             {panel === "notes" && <NotesPanel bookId={bookId} onGoTo={goToPage} onMakeCard={props.onQuote} />}
             {panel === "snapshots" && <SnapshotsPanel bookId={bookId} pageCount={book.pageCount} onGoTo={goToPage} />}
@@ -395,4 +406,24 @@ export function ReaderView(props: ReaderViewProps) {
       </div>
     </section>
   );
+});
+
+function ResumeNotice({ onRestart, onClose }: { onRestart(): void; onClose(): void }) {
+  const { t } = useTranslation();
+  const page = useShownPage();
+  return (
+    <div className="reader-notice resume-notice" role="status">
+      <span>{t("resumeAt", { page })}</span>
+      <button type="button" className="text-button" onClick={onRestart}>
+        {t("restart")}
+      </button>
+      <button type="button" className="icon-button" title={t("close")} aria-label={t("close")} onClick={onClose}>
+        <X size={16} />
+      </button>
+    </div>
+  );
+}
+
+function ShownContents(props: { entries: readonly OutlineEntry[]; onEntry(entry: OutlineEntry): void }) {
+  return <ContentsPanel {...props} page={useShownPage()} />;
 }

@@ -1,6 +1,6 @@
 // The pages the reader mounts in each mode, and the bounded rendering window of a continuous PDF.
 import { describe, expect, it } from "vitest";
-import { mountedPageRange, pagesInRange, renderWindow } from "./mountedPages";
+import { mountedPageRange, pagesInRange, placeSlots, renderWindow, type PlacedSlot } from "./mountedPages";
 import { pdfSlotTops } from "./slotTops";
 
 // 1,000 slots of exactly 1,000 px.
@@ -53,5 +53,53 @@ describe("mounted pages per mode", () => {
     ["no pages mounts nothing", { mode: "continuous", pageCount: 0, tops: [0] }, []],
   ])("%s", (_name, input, pages) => {
     expect(pagesInRange(mountedPageRange({ ...base, ...input }))).toEqual(pages);
+  });
+});
+
+describe("slots of a continuous PDF's window", () => {
+  // [page, key] pairs, a held page marked by a third entry.
+  const slots = (...pairs: (readonly [number, number] | readonly [number, number, "held"])[]): PlacedSlot[] =>
+    pairs.map(([page, key, held]) => ({ page, key, held: held === "held" }));
+  const none = () => true;
+  const drawn = (...pages: number[]) => (page: number) => !pages.includes(page);
+
+  it.each([
+    ["the first window takes new slots", [], [1, 3], none, slots([1, 0], [2, 1], [3, 2])],
+    ["a page entering takes the slot of the page that left", slots([1, 0], [2, 1], [3, 2]), [2, 4], none, slots([2, 1], [3, 2], [4, 0])],
+    ["a page that began to draw keeps its slot to itself", slots([1, 0], [2, 1], [3, 2]), [2, 4], drawn(1), slots([2, 1], [3, 2], [4, 3])],
+    ["a window that shrinks holds the slot of the page that left", slots([1, 0], [2, 1], [3, 2]), [2, 3], none, slots([1, 0, "held"], [2, 1], [3, 2])],
+    ["the held slot goes to the next page entering", slots([1, 0, "held"], [2, 1], [3, 2]), [2, 4], none, slots([2, 1], [3, 2], [4, 0])],
+    ["a held page back in the window is no longer held", slots([1, 0, "held"], [2, 1], [3, 2]), [1, 3], none, slots([1, 0], [2, 1], [3, 2])],
+    ["a jump lends every slot", slots([1, 0], [2, 1], [3, 2]), [500, 502], none, slots([500, 0], [501, 1], [502, 2])],
+    ["of several slots left over only one is held", slots([1, 0], [2, 1], [3, 2], [4, 3]), [4, 5], none, slots([3, 2, "held"], [4, 3], [5, 0])],
+    ["a window past the end holds one slot and mounts nothing", slots([1, 0], [2, 1]), [1, 0], none, slots([2, 1, "held"])],
+  ])("%s", (_name, previous, [first, last], untouched, expected) => {
+    expect(placeSlots(previous, { first, last }, untouched)).toEqual(expected);
+  });
+
+  it("gives back the same slot for a page that stays as it was, and a new one for a page that changes", () => {
+    const previous = slots([1, 0, "held"], [2, 1], [3, 2]);
+    const placed = placeSlots(previous, { first: 1, last: 4 }, none);
+    // The stage keeps the element made for a slot as long as the slot is the same.
+    expect(placed[0]).not.toBe(previous[0]);
+    expect(placed[1]).toBe(previous[1]);
+    expect(placed[2]).toBe(previous[2]);
+    expect(placeSlots(placed, { first: 1, last: 4 }, none).every((slot, i) => slot === placed[i])).toBe(true);
+  });
+
+  it("keeps every key apart and every page of the window once, along a scroll of a long book", () => {
+    const tops = pdfSlotTops(1000, 728, new Map([[1, 1.294]]));
+    let placed: PlacedSlot[] = [];
+    let keys = 0;
+    for (let s = 0; s < tops[1000] - 700; s += 613) {
+      const range = renderWindow(tops, s, 700);
+      placed = placeSlots(placed, range, (page) => page % 7 !== 0);
+      expect(new Set(placed.map((slot) => slot.key)).size).toBe(placed.length);
+      expect(placed.filter((slot) => !slot.held).map((slot) => slot.page)).toEqual(pagesInRange(range));
+      expect(placed.filter((slot) => slot.held).length).toBeLessThanOrEqual(1);
+      keys = Math.max(keys, ...placed.map((slot) => slot.key + 1));
+    }
+    // Only the pages that began to draw (every seventh here) cost new slots.
+    expect(keys).toBeLessThan(1000 / 7 + 10);
   });
 });

@@ -10,11 +10,16 @@ export interface PageRange {
   last: number;
 }
 
-// First index in [lo, hi) whose value passes; hi when none does. `passes` must be monotone.
-function firstPassing(lo: number, hi: number, passes: (i: number) => boolean): number {
+// The first slot index i in [1, pageCount] with tops[i − offset] past `limit` (≥ it, or > it when
+// `strict`), pageCount + 1 when none is; tops must not decrease. No test is passed in: the window is
+// found at every scroll event, and each test would be a new closure.
+function firstSlotPast(tops: SlotTops, offset: number, limit: number, strict: boolean): number {
+  let lo = 1;
+  let hi = tops.length;
   while (lo < hi) {
     const mid = (lo + hi) >>> 1;
-    if (passes(mid)) hi = mid;
+    const top = tops[mid - offset];
+    if (strict ? top > limit : top >= limit) hi = mid;
     else lo = mid + 1;
   }
   return lo;
@@ -22,13 +27,10 @@ function firstPassing(lo: number, hi: number, passes: (i: number) => boolean): n
 
 // Pages i with T[i] ≥ s − H and T[i − 1] ≤ s + 2H.
 export function renderWindow(tops: SlotTops, scrollTop: number, viewportHeight: number): PageRange {
-  const pageCount = tops.length - 1;
-  const above = scrollTop - viewportHeight;
-  const below = scrollTop + 2 * viewportHeight;
-  // T[i] ≥ above for the first time at i = first.
-  const first = firstPassing(1, pageCount + 1, (i) => tops[i] >= above);
-  // T[i − 1] > below for the first time at i = last + 1.
-  const last = firstPassing(1, pageCount + 1, (i) => tops[i - 1] > below) - 1;
+  // T[i] ≥ s − H for the first time at i = first.
+  const first = firstSlotPast(tops, 0, scrollTop - viewportHeight, false);
+  // T[i − 1] > s + 2H for the first time at i = last + 1.
+  const last = firstSlotPast(tops, 1, scrollTop + 2 * viewportHeight, true) - 1;
   return { first, last };
 }
 
@@ -58,4 +60,49 @@ export function pagesInRange(range: PageRange): number[] {
   const pages: number[] = [];
   for (let page = range.first; page <= range.last; page++) pages.push(page);
   return pages;
+}
+
+/** A page of a continuous PDF in the slot its elements stand in. */
+export interface PlacedSlot {
+  page: number;
+  /** The slot's key, kept while the page stays and lent on to a page entering. */
+  key: number;
+  /** Outside the window: the page waits in its slot without drawing, for a page entering to take it. */
+  held: boolean;
+}
+
+/**
+ * The slots of the window's pages. A page still in the window keeps its slot; a page entering takes
+ * the slot of one that left before it began to draw, and only else a new one, so that a scroll makes
+ * no new elements (each one React adds and removes leaves its wrapper and a table of its properties
+ * in the JS heap until the next full collection). The window gains and loses a page in turns as it
+ * moves, so one such slot no page took waits, held, for the next page to enter. `untouched` tells a
+ * page that never began to draw; a page that did keeps its elements to itself.
+ */
+export function placeSlots(previous: readonly PlacedSlot[], range: PageRange, untouched: (page: number) => boolean): PlacedSlot[] {
+  let fresh = 0;
+  const free: PlacedSlot[] = [];
+  for (const slot of previous) {
+    fresh = Math.max(fresh, slot.key + 1);
+    if ((slot.page < range.first || slot.page > range.last) && untouched(slot.page)) free.push(slot);
+  }
+  // A slot that stays as it was is the same object.
+  const placed: PlacedSlot[] = [];
+  let lent = 0;
+  for (let page = range.first; page <= range.last; page++) {
+    const kept = slotOf(previous, page);
+    if (kept && !kept.held) placed.push(kept);
+    else placed.push({ page, key: kept ? kept.key : lent < free.length ? free[lent++].key : fresh++, held: false });
+  }
+  if (lent < free.length) {
+    const waiting = free[free.length - 1];
+    placed.push(waiting.held ? waiting : { ...waiting, held: true });
+    placed.sort((a, b) => a.page - b.page);
+  }
+  return placed;
+}
+
+function slotOf(slots: readonly PlacedSlot[], page: number): PlacedSlot | undefined {
+  for (const slot of slots) if (slot.page === page) return slot;
+  return undefined;
 }
