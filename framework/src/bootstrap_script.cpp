@@ -58,11 +58,14 @@ const std::string& bootstrap_script() {
   }
   // A large answer that arrives while the page draws its first screen is decoded after that frame,
   // not before it: the decoding takes a tenth of a second for 10,000 books. A hidden window draws
-  // no frames, so a short time-out stands in for one.
-  function afterFrame(value) {
+  // no frames, so a short time-out stands in for one. A small answer decodes in well under a
+  // millisecond and goes on at once: behind a busy page's next frame it waited up to 130 ms.
+  var decodedAtOnce = 128 * 1024;
+  function afterFrame(bytes) {
+    if (bytes.byteLength <= decodedAtOnce) return Promise.resolve(bytes);
     return new Promise(function (resolve) {
       var done = false;
-      function go() { if (!done) { done = true; resolve(value); } }
+      function go() { if (!done) { done = true; resolve(bytes); } }
       requestAnimationFrame(function () { setTimeout(go, 0); });
       setTimeout(go, 100);
     });

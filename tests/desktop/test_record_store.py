@@ -140,16 +140,41 @@ class LargeLists(fixtures.HostTestCase):
         self.assertEqual(answer, [True, True, True, 608, "book \U0001F4D6"])
 
 
-class LargeAnswerAfterAFrame(fixtures.HostTestCase):
+class AnswerAfterAFrame(fixtures.HostTestCase):
+    extra_args = ["--minimized"]
+
     def test_a_large_answer_reaches_the_page_after_a_frame_is_drawn(self):
         # The books' answer comes while the first screen is drawn: the frame goes first.
         script = """
           const done = arguments[0];
-          let frames = 0;
-          const answer = window.__VAREK__.invoke("store_list", { collection: "snapshots", records: "values" }, { largeResult: true });
-          // The page is busy drawing while the answer arrives.
-          for (const start = performance.now(); performance.now() - start < 60; );
-          requestAnimationFrame(() => frames++);
-          answer.then((list) => done([Array.isArray(list), frames]), (e) => done(String(e)));
+          const host = window.__VAREK__;
+          (async () => {
+            const text = "کىتاب ".repeat(20000);
+            for (let i = 0; i < 3; i++) await host.invoke("store_put", { collection: "snapshots", id: "large-" + i, value: JSON.stringify({ id: "large-" + i, text }) });
+            let frames = 0;
+            const answer = host.invoke("store_list", { collection: "snapshots", records: "values" }, { largeResult: true });
+            // The page is busy drawing while the answer arrives.
+            for (const start = performance.now(); performance.now() - start < 60; );
+            requestAnimationFrame(() => frames++);
+            const list = await answer;
+            done([list.filter((r) => r.text === text).length, frames]);
+          })().catch((e) => done(String(e)));
         """
-        self.assertEqual(self.session.run(script), [True, 1])
+        self.assertEqual(self.session.run(script, timeout=60), [3, 1])
+
+    def test_a_small_answer_waits_for_no_frame(self):
+        # With frames and the hidden window's time-out both held back, a small answer still comes.
+        script = """
+          const done = arguments[0];
+          const host = window.__VAREK__;
+          const frame = window.requestAnimationFrame, timer = window.setTimeout;
+          const held = [];
+          window.requestAnimationFrame = (f) => { held.push("frame"); return 0; };
+          window.setTimeout = (f, ms, ...rest) => ms >= 100 ? (held.push("timeout"), 0) : timer(f, ms, ...rest);
+          const restore = () => { window.requestAnimationFrame = frame; window.setTimeout = timer; };
+          const gaveUp = new Promise((resolve) => timer(() => resolve("never came"), 5000));
+          const answer = host.invoke("store_list", { collection: "books", records: "values" }, { largeResult: true });
+          Promise.race([answer.then((list) => Array.isArray(list)), gaveUp])
+            .then((result) => { restore(); done([result, held]); }, (e) => { restore(); done(String(e)); });
+        """
+        self.assertEqual(self.session.run(script, timeout=30), [True, []])
