@@ -327,17 +327,21 @@ class SignedUpdateIsInstalledAndStarted(UpdateTestCase):
         running = processes_started_from(self.executable)
         self.assertEqual(len(running), 1, running)
 
-        # The page listens for "updates:open" once its store is ready. A listener of our own set up
-        # after that (the host answers in order) is in place only once the page's is too.
         tray_desktop.wait_for_store(self.session)
         # Started with --minimized and no tray: the window is shown once the library has loaded.
         self.assertEqual(tray_desktop.wait_for_visibility(self.session, "visible"), "visible")
+        # As the host's toast does: "updates:open" with nothing known checks and opens the dialog.
+        # The page listens for it once its update prompt has mounted, which may come after the store
+        # is ready, and an event nobody listens for is gone: it is sent until the dialog opens.
         self.session.run("""
           const done = arguments[arguments.length - 1];
-          setTimeout(() => setTimeout(() => window.__VAREK__.listen("updates:open", () => {}).then(() => done(true))));
-        """)
-        # As the host's toast does: "updates:open" with nothing known checks and opens the dialog.
-        self.session.run("window.__VAREK__.__dispatch('updates:open', null); arguments[0]()")
+          const send = () => {
+            if (document.querySelector("dialog.update-dialog[open]")) return done(true);
+            window.__VAREK__.__dispatch("updates:open", null);
+            setTimeout(send, 500);
+          };
+          send();
+        """, timeout=30)
         versions = self.session.wait_for(
             "document.querySelector('dialog.update-dialog[open] .update-versions')?.textContent", timeout=30)
         self.session.screenshot(os.path.join(fixtures.artefact_dir(), "update-offer-ug.png"))
