@@ -62,7 +62,7 @@ def seed_library(folder, count, cover):
         db.execute("INSERT INTO books (id, title, author, file_path, file_hash, file_size, page_count, added_at,"
                    " is_favorite, data_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    (book_id, record["title"], record["author"], f"books/{book_id}.pdf", record["hash"],
-                    record["size"], pages, record["addedAt"], int(record["favorite"]), json.dumps(record)))
+                    record["size"], pages, record["addedAt"], int(record["favorite"]), json.dumps(record, ensure_ascii=False)))
     db.commit()
     db.close()
 

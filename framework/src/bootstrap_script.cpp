@@ -92,7 +92,9 @@ const std::string& bootstrap_script() {
           return response.text().then(function (text) { throw type.indexOf("application/json") === 0 ? codedError(text) : text; });
         }
         if (type.indexOf("application/octet-stream") === 0) return readAll(response);
-        return readAll(response).then(afterFrame).then(function (bytes) { return JSON.parse(new TextDecoder().decode(bytes)); });
+        // An answer the host declares ASCII is read as one-byte text, the same letters at half the cost.
+        var decoder = new TextDecoder(/;\s*charset=us-ascii/i.test(type) ? "us-ascii" : "utf-8");
+        return readAll(response).then(afterFrame).then(function (bytes) { return JSON.parse(decoder.decode(bytes)); });
       });
   }
   function invoke(cmd, args, options) {

@@ -194,15 +194,67 @@ std::string json_string_array(const std::vector<std::string>& texts) {
   return out;
 }
 
+namespace {
+
+void append_utf16_escape(std::string& out, std::uint32_t unit) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(unit >> shift) & 0xf]);
+}
+
+// Where the first byte at or above 0x80 stands, from `from`, eight bytes at a time.
+std::size_t next_non_ascii(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & kHighs) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+// The value's text with every letter past ASCII written as its \u escape: bytes past ASCII stand
+// only inside strings, where the escape reads back as the same letter.
+void append_ascii_value(std::string& out, std::string_view text) {
+  std::size_t run = 0;
+  for (std::size_t i = next_non_ascii(text, 0); i < text.size(); i = next_non_ascii(text, i)) {
+    out.append(text, run, i - run);
+    std::size_t length = utf8_sequence(text, i);
+    if (length == 0) {  // never stored, as records are checked; read as the library reads it
+      append_utf16_escape(out, 0xfffd);
+      run = ++i;
+      continue;
+    }
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::uint32_t point = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
+    for (std::size_t k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+    if (point >= 0x10000) {
+      point -= 0x10000;
+      append_utf16_escape(out, 0xd800 + (point >> 10));
+      append_utf16_escape(out, 0xdc00 + (point & 0x3ff));
+    } else {
+      append_utf16_escape(out, point);
+    }
+    i += length;
+    run = i;
+  }
+  out.append(text, run, std::string_view::npos);
+}
+
+}  // namespace
+
+bool is_ascii_text(std::string_view text) { return next_non_ascii(text, 0) == text.size(); }
+
 std::string json_value_array(const std::vector<std::string>& texts) {
   std::size_t size = 2 + texts.size();
-  for (const auto& text : texts) size += text.size();
+  for (const auto& text : texts) size += text.size() + text.size() / 8;
   std::string out;
   out.reserve(size);
   out.push_back('[');
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i) out.push_back(',');
-    out += texts[i];
+    append_ascii_value(out, texts[i]);
   }
   out.push_back(']');
   return out;

@@ -117,5 +117,45 @@ TEST(JsonValueArray, JoinsTheValuesAsTheyAreIntoOneArray) {
   EXPECT_EQ(json_value_array({"{}"}), "[{}]");
 }
 
+TEST(IsAsciiText, TellsWhetherAnyByteIsPastAscii) {
+  struct Case {
+    std::string text;
+    bool ascii;
+  };
+  const std::vector<Case> cases = {
+      {"", true}, {"[{\"t\":\"\\u0626\"}]", true}, {std::string(40, 'x') + "\x7f", true},
+      {"ئ", false}, {std::string(17, 'x') + "\x80", false}, {"\xff" + std::string(9, 'x'), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_ascii_text(c.text), c.ascii) << c.text;
+}
+
+TEST(JsonValueArray, WritesLettersPastAsciiAsEscapesThatReadBackAsTheSameText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;  // the value as it must read back
+  };
+  const std::vector<Case> cases = {
+      {"Uyghur", "ئانا يۇرت", "ئانا يۇرت"},
+      {"Turkish and a lam-alef", "Şafak ﻻ", "Şafak ﻻ"},
+      {"past the first plane (a surrogate pair)", "𝕏 \xf0\x9f\x93\x96", "𝕏 \xf0\x9f\x93\x96"},
+      {"escapes already there", "\\\"ئا\\u0041", "\"ئاA"},
+      {"a byte that is not UTF-8", "a\xfe" "b", "a\xef\xbf\xbd" "b"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t lead : {0, 3, 9}) {
+      SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(lead) + " letters");
+      std::string pad(lead, 'x');
+      std::string record = R"({"title":")" + pad + c.text + R"(","n":1})";
+      auto joined = json_value_array({record, "[]"});
+      for (char byte : joined) ASSERT_LT(static_cast<unsigned char>(byte), 0x80) << joined;
+      auto parsed = nlohmann::json::parse(joined);
+      EXPECT_EQ(parsed[0]["title"], pad + c.expected);
+      EXPECT_EQ(parsed[0]["n"], 1);
+      EXPECT_EQ(parsed[1], nlohmann::json::array());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varek::framework

@@ -104,6 +104,10 @@ export function createMemoryLocal(entries: Record<string, string> = {}) {
   const local = {
     entries: map,
     broken: false,
+    get length() {
+      return map.size;
+    },
+    key: (index: number) => [...map.keys()][index] ?? null,
     getItem: (key: string) => map.get(key) ?? null,
     setItem: (key: string, value: string) => {
       if (local.broken) throw new Error("QuotaExceededError");

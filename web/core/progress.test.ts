@@ -8,6 +8,7 @@ import {
   readActiveBook,
   saveLocalProgress,
   writeActiveBook,
+  localProgressIds,
   type LocalStore,
 } from "./progress";
 import { createMemoryLocal as memoryLocal } from "./memoryStorage";
@@ -80,6 +81,19 @@ describe("local positions", () => {
     };
     expect(loadLocalProgress("b1", broken)).toBeUndefined();
     expect(readActiveBook(broken)).toBeNull();
+  });
+
+  it("lists the books with a local position in one walk over the keys", () => {
+    const local = memoryLocal({ "progress:b1": "{}", activeBook: "b1", "progress:b7": "x", "timer:progress:b9": "{}" });
+    expect(localProgressIds(local)).toEqual(new Set(["b1", "b7"]));
+    // A store that cannot list its keys, or fails to, is asked book by book instead.
+    expect(localProgressIds({ getItem: () => null, setItem: () => {}, removeItem: () => {} })).toBeUndefined();
+    const failing = Object.assign(memoryLocal({ "progress:b1": "{}" }), {
+      key: () => {
+        throw new Error("SecurityError");
+      },
+    });
+    expect(localProgressIds(failing)).toBeUndefined();
   });
 
   it("saves under progress:<bookId> and reads it back", () => {

@@ -7,8 +7,29 @@ export type LocalStore = Pick<Storage, "getItem" | "setItem" | "removeItem">;
 
 export const activeBookKey = "activeBook";
 
+const progressKeyStart = "progress:";
+
 export function progressKey(bookId: string): string {
-  return `progress:${bookId}`;
+  return progressKeyStart + bookId;
+}
+
+/**
+ * The books that have a local copy of their position, in one walk over the stored keys: asking for
+ * each of 10,000 books took 10–20 ms of the start. None where the store cannot list its keys.
+ */
+export function localProgressIds(local: LocalStore): Set<string> | undefined {
+  const listing = local as LocalStore & Partial<Pick<Storage, "key" | "length">>;
+  if (typeof listing.key !== "function" || typeof listing.length !== "number") return undefined;
+  const ids = new Set<string>();
+  try {
+    for (let i = 0; i < listing.length; i++) {
+      const key = listing.key(i);
+      if (key?.startsWith(progressKeyStart)) ids.add(key.slice(progressKeyStart.length));
+    }
+  } catch {
+    return undefined;
+  }
+  return ids;
 }
 
 /** The page's local storage; throws where the web view has none or refuses it. */

@@ -7,6 +7,7 @@ import {
   clampPage,
   clampZoom,
   loadLocalProgress,
+  localProgressIds,
   pageLocalStore,
   readActiveBook,
   removeLocalProgress,
@@ -241,8 +242,9 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
           localStore = undefined;
         }
         // The local copy of a position is newer than the record after a crash, so it wins.
+        const withCopies = localStore && localProgressIds(localStore);
         const loaded = books.map((book) => {
-          const position = localStore && loadLocalProgress(book.id, localStore);
+          const position = localStore && (withCopies?.has(book.id) ?? true) && loadLocalProgress(book.id, localStore);
           if (!position) return book;
           return { ...book, progress: { ...book.progress, ...position, page: clampPage(position.page, book.pageCount) } };
         });
