@@ -91,6 +91,37 @@ describe("search and tabs", () => {
     useAppStore.setState({ ready: true, books: library });
     expect(await screen.findByText("Qutadghu Bilig")).toBeTruthy();
   });
+
+  it("asks for the covers of exactly the cards the list opens with, before it renders them", async () => {
+    const many = Array.from({ length: 300 }, (_, i) =>
+      book({ id: `b${i}`, title: `Book ${String(i).padStart(3, "0")}`, cover: `varek://localhost/cover/b${i}` }),
+    );
+    await freshLibrary([]);
+    useAppStore.setState({ ready: false });
+    panel();
+    // The sort the reader chose before: the first cards are those of the title order.
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
+    const asked: string[] = [];
+    const cardsWhenAsked: number[] = [];
+    const source = vi.spyOn(HTMLImageElement.prototype, "src", "set").mockImplementation(function (this: HTMLImageElement, value: string) {
+      if (!this.isConnected) {
+        asked.push(value);
+        cardsWhenAsked.push(document.querySelectorAll(".book-card").length);
+      }
+      this.setAttribute("src", value);
+    });
+    try {
+      useAppStore.setState({ ready: true, books: [...many].reverse() });
+      await screen.findByText("Book 000");
+      const shown = Array.from(document.querySelectorAll<HTMLImageElement>(".book-cover img")).map((img) => img.getAttribute("src"));
+      expect(shown.length).toBeGreaterThan(3);
+      expect(shown.length).toBeLessThan(many.length);
+      expect(asked).toEqual(shown);
+      expect(cardsWhenAsked.every((count) => count === 0)).toBe(true);
+    } finally {
+      source.mockRestore();
+    }
+  });
 });
 
 describe("cards", () => {

@@ -10,6 +10,7 @@ import { BookCard } from "./BookCard";
 import { ShelfBar } from "./ShelfBar";
 import { filterAndSortBooks, tabCounts } from "./panel/libraryFilter";
 import { librarySorts, type LibrarySort } from "./panel/librarySort";
+import { preloadCovers } from "./panel/coverPreload";
 import { panelChoices, rememberPanelChoices } from "./panel/panelChoices";
 import { deleteShelf } from "./panel/shelves";
 import { initialViewportHeight, listLayoutFor, virtualWindow } from "./panel/virtualList";
@@ -37,6 +38,8 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
   const [scrollTop, setScrollTop] = useState(0);
   const [viewportHeight, setViewportHeight] = useState(initialViewportHeight);
   const listRef = useRef<HTMLDivElement>(null);
+  const opening = useRef({ search, sort, filter, scrollTop, viewportHeight, grid });
+  opening.current = { search, sort, filter, scrollTop, viewportHeight, grid };
 
   const shown = useMemo(() => filterAndSortBooks(books, search, sort, filter), [books, search, sort, filter]);
   const counts = useMemo(() => tabCounts(books), [books]);
@@ -74,6 +77,19 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
     observer.observe(list);
     return () => observer.disconnect();
   }, []);
+
+  // The store calls this inside its change, before React renders the list for it.
+  useLayoutEffect(
+    () =>
+      useAppStore.subscribe((state, previous) => {
+        if (!state.ready || previous.ready) return;
+        const now = opening.current;
+        const first = filterAndSortBooks(state.books, now.search, now.sort, now.filter);
+        const view = virtualWindow(first.length, now.scrollTop, now.viewportHeight, listLayoutFor(now.grid));
+        preloadCovers(first.slice(view.start, view.end));
+      }),
+    [],
+  );
 
   const removeShelf = useCallback(
     (name: string) => {
