@@ -102,9 +102,10 @@ const std::string& bootstrap_script() {
     var bytesResult = !!(options && options.bytesResult);
     var hasBytes = isBytes(args);
     if (!hasBytes) for (var key in args) if (isBytes(args[key])) { hasBytes = true; break; }
-    // Byte arguments go raw as a POST body, and so do calls whose answer is large: a response body
-    // reaches the page in pieces, while a message reply is copied whole on the window thread.
-    // Everything else, raw byte results included, goes as a message.
+    // Byte arguments go raw as a POST body, and so do calls whose answer may be hundreds of
+    // megabytes: a response body reaches the page in 8 KB pieces, while a message reply is copied
+    // whole on the window thread (about 20 ms a megabyte). Everything else, raw byte results
+    // included, goes as a message.
     var viaBody = hasBytes || !!(options && options.largeResult);
     return viaBody ? rawCall(cmd, args, bytesResult) : postMessageCall(cmd, args, bytesResult);
   }

@@ -128,7 +128,7 @@ class LargeLists(fixtures.HostTestCase):
             const byBody = await host.invoke("store_list", { collection: "settings" }, { largeResult: true });
             const byMessage = await host.invoke("store_list", { collection: "settings" });
             // The page's own form: the records themselves in one array.
-            const values = await host.invoke("store_list", { collection: "settings", records: "values" }, { largeResult: true });
+            const values = await host.invoke("store_list", { collection: "settings", records: "values" });
             // The program's own page may have stored settings of its own meanwhile.
             const sorted = (list) => list.filter((t) => t.startsWith('{"id":')).sort();
             const same = (list) => JSON.stringify(sorted(list)) === JSON.stringify(sorted(texts));

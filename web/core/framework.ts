@@ -18,7 +18,7 @@ export interface HostBridge {
 export interface InvokeOptions {
   /** Ask for a byte result as a `Uint8Array` instead of a JSON array of numbers. */
   bytesResult?: boolean;
-  /** The answer may be megabytes (the library's records): it travels as a response body. */
+  /** The answer may be hundreds of megabytes (the records with their covers): it travels as a response body. */
   largeResult?: boolean;
 }
 

@@ -84,6 +84,15 @@ describe("storage client inside the desktop host", () => {
     ]);
   });
 
+  it("asks for the library's list as a message and for a backup's, covers and all, as a body", async () => {
+    await storageClient.all("books");
+    await storageClient.all("books", { storedCovers: true });
+    expect(host.calls.map(({ args, options }) => [args, options])).toEqual([
+      [{ collection: "books", records: "values" }, undefined],
+      [{ collection: "books", records: "values", covers: "stored" }, { largeResult: true }],
+    ]);
+  });
+
   it("sends book bytes raw and asks for them back raw", async () => {
     await storageClient.saveFile(book.id, new Uint8Array([1, 2]));
     await storageClient.readFile(book.id);

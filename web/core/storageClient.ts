@@ -45,8 +45,12 @@ function recordText(value: unknown): string {
 export const desktopStorage: StorageClient = {
   async all<T>(collection: Collection, options?: ListOptions) {
     // The records come as values in one array: one parse of the answer instead of one more a record.
-    const args = { collection, records: "values", ...(options?.storedCovers ? { covers: "stored" } : {}) };
-    const records = await invokeCommand<unknown>("store_list", args, { largeResult: true });
+    // With the covers themselves (a backup: 14 KB a book) the answer is hundreds of megabytes and
+    // comes as a response body, in pieces; the library's list, a few megabytes, comes as one
+    // message, which reaches the page much sooner than a body's 8 KB pieces.
+    const covers = options?.storedCovers === true;
+    const args = { collection, records: "values", ...(covers ? { covers: "stored" } : {}) };
+    const records = await invokeCommand<unknown>("store_list", args, covers ? { largeResult: true } : undefined);
     if (!Array.isArray(records)) throw new Error("store_list answered something other than a list");
     return records as T[];
   },
