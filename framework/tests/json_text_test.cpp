@@ -123,8 +123,8 @@ TEST(IsAsciiText, TellsWhetherAnyByteIsPastAscii) {
     bool ascii;
   };
   const std::vector<Case> cases = {
-      {"", true}, {"[{\"t\":\"\\u0626\"}]", true}, {std::string(40, 'x') + "\x7f", true},
-      {"ئ", false}, {std::string(17, 'x') + "\x80", false}, {"\xff" + std::string(9, 'x'), false},
+      {"", true}, {"[{\"t\":\"\\u0626\"}]", true}, {std::string(40, 'x').append("\x7f"), true},
+      {"ئ", false}, {std::string(17, 'x').append("\x80"), false}, {std::string("\xff").append(9, 'x'), false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_ascii_text(c.text), c.ascii) << c.text;
 }
@@ -146,7 +146,7 @@ TEST(JsonValueArray, WritesLettersPastAsciiAsEscapesThatReadBackAsTheSameText) {
     for (std::size_t lead : {0, 3, 9}) {
       SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(lead) + " letters");
       std::string pad(lead, 'x');
-      std::string record = R"({"title":")" + pad + c.text + R"(","n":1})";
+      std::string record = std::string(R"({"title":")").append(pad).append(c.text).append(R"(","n":1})");
       auto joined = json_value_array({record, "[]"});
       for (char byte : joined) ASSERT_LT(static_cast<unsigned char>(byte), 0x80) << joined;
       auto parsed = nlohmann::json::parse(joined);
