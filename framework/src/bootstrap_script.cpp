@@ -56,8 +56,8 @@ const std::string& bootstrap_script() {
     }
     return next();
   }
-  // A large answer that arrives while the page draws its first screen is decoded after that frame,
-  // not before it: the decoding takes a tenth of a second for 10,000 books. A hidden window draws
+  // A large answer that arrives while the page draws is decoded after that frame, not before it:
+  // decoding takes about 4 ms a megabyte. A hidden window draws
   // no frames, so a short time-out stands in for one. A small answer decodes in well under a
   // millisecond and goes on at once: behind a busy page's next frame it waited up to 130 ms.
   var decodedAtOnce = 128 * 1024;

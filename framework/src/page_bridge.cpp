@@ -113,8 +113,8 @@ public:
 
 protected:
   void ok(std::string json_text) override {
-    // Decoding a declared ASCII text skips the UTF-8 decoder's checks: 20 ms against 35 for the
-    // books' answer of 10,000 records.
+    // Decoding a declared ASCII text skips the UTF-8 decoder's checks: about 3.5 ms a megabyte
+    // against 6 (a backup's records, their covers inside, are hundreds of megabytes).
     const char* type = is_ascii_text(json_text) ? "application/json;charset=us-ascii" : "application/json";
     send(200, type, bytes_from(std::move(json_text)));
   }
