@@ -4,7 +4,7 @@
 // the empty states, and none while the library is still being read.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { useAppStore } from "../core/store";
+import { firstShowHoldMs, useAppStore } from "../core/store";
 import { LibraryPanel } from "./LibraryPanel";
 import { forgetPanelChoices } from "./panel/panelChoices";
 import { book, freshLibrary, storedBook } from "./testStore";
@@ -92,32 +92,43 @@ describe("search and tabs", () => {
     expect(await screen.findByText("Qutadghu Bilig")).toBeTruthy();
   });
 
-  it("asks for the covers of exactly the cards the list opens with, before it renders them", async () => {
+  it("asks for the covers of exactly the cards the list opens with, and shows it once they are in", async () => {
     const many = Array.from({ length: 300 }, (_, i) =>
       book({ id: `b${i}`, title: `Book ${String(i).padStart(3, "0")}`, cover: `varek://localhost/cover/b${i}` }),
     );
-    await freshLibrary([]);
-    useAppStore.setState({ ready: false });
+    await freshLibrary([...many].reverse());
+    useAppStore.setState({ ready: false, books: [] });
     panel();
     // The sort the reader chose before: the first cards are those of the title order.
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
     const asked: string[] = [];
     const cardsWhenAsked: number[] = [];
+    const shownWhenLoaded: boolean[] = [];
+    let firstAsked = 0;
+    // The test's pictures load at once (nothing loads them here otherwise).
     const source = vi.spyOn(HTMLImageElement.prototype, "src", "set").mockImplementation(function (this: HTMLImageElement, value: string) {
       if (!this.isConnected) {
+        firstAsked ||= performance.now();
         asked.push(value);
         cardsWhenAsked.push(document.querySelectorAll(".book-card").length);
+        queueMicrotask(() => {
+          shownWhenLoaded.push(useAppStore.getState().ready);
+          this.dispatchEvent(new Event("load"));
+        });
       }
       this.setAttribute("src", value);
     });
     try {
-      useAppStore.setState({ ready: true, books: [...many].reverse() });
+      await useAppStore.getState().initialize();
+      // Released by the loaded covers, not by the hold's end.
+      expect(performance.now() - firstAsked).toBeLessThan(firstShowHoldMs);
       await screen.findByText("Book 000");
       const shown = Array.from(document.querySelectorAll<HTMLImageElement>(".book-cover img")).map((img) => img.getAttribute("src"));
       expect(shown.length).toBeGreaterThan(3);
       expect(shown.length).toBeLessThan(many.length);
       expect(asked).toEqual(shown);
       expect(cardsWhenAsked.every((count) => count === 0)).toBe(true);
+      expect(shownWhenLoaded).toEqual(shown.map(() => false));
     } finally {
       source.mockRestore();
     }

@@ -5,7 +5,7 @@ import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { BookOpen, HardDrive, LayoutGrid, Library, List, PanelLeftClose, PanelRightClose, Search } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
-import { useAppStore } from "../core/store";
+import { prepareFirstShow, useAppStore } from "../core/store";
 import { BookCard } from "./BookCard";
 import { ShelfBar } from "./ShelfBar";
 import { filterAndSortBooks, tabCounts } from "./panel/libraryFilter";
@@ -78,15 +78,14 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
     return () => observer.disconnect();
   }, []);
 
-  // The store calls this inside its change, before React renders the list for it.
+  // The loaded records wait for the opening cards' covers, so that the list's first paint has them.
   useLayoutEffect(
     () =>
-      useAppStore.subscribe((state, previous) => {
-        if (!state.ready || previous.ready) return;
+      prepareFirstShow((loaded) => {
         const now = opening.current;
-        const first = filterAndSortBooks(state.books, now.search, now.sort, now.filter);
+        const first = filterAndSortBooks(loaded, now.search, now.sort, now.filter);
         const view = virtualWindow(first.length, now.scrollTop, now.viewportHeight, listLayoutFor(now.grid));
-        preloadCovers(first.slice(view.start, view.end));
+        return preloadCovers(first.slice(view.start, view.end));
       }),
     [],
   );
