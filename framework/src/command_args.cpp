@@ -139,7 +139,9 @@ std::string bytes_to_json_array(const Bytes& bytes) {
   return out;
 }
 
-std::string base64_encode(const Bytes& bytes) {
+std::string base64_encode(const Bytes& bytes) { return base64_encode(bytes, {}); }
+
+std::string base64_encode(const Bytes& bytes, std::string_view prefix) {
   static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   // Two characters per 12 bits from one table: several times faster than one per 6 bits.
   static const auto pairs = [] {
@@ -150,8 +152,9 @@ std::string base64_encode(const Bytes& bytes) {
     }
     return table;
   }();
-  std::string out((bytes.size() + 2) / 3 * 4, '=');
-  char* o = out.data();
+  std::string out(prefix.size() + (bytes.size() + 2) / 3 * 4, '=');
+  std::memcpy(out.data(), prefix.data(), prefix.size());
+  char* o = out.data() + prefix.size();
   const std::uint8_t* p = bytes.data();
   std::size_t whole = bytes.size() / 3;
   for (std::size_t i = 0; i < whole; ++i, p += 3, o += 4) {

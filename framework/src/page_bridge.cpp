@@ -63,24 +63,21 @@ public:
   }
 
 protected:
-  void ok(std::string json_text) override { send_text(tagged('1', json_text)); }
+  void ok(std::string json_text) override { send_text(tagged('1', std::move(json_text))); }
   void failed(const std::string& error) override { send_text(tagged('0', error)); }
   void failed_coded(const std::string& error_json) override { send_text(tagged('3', error_json)); }
   // A raw byte result travels as Base64 text, which the page decodes natively.
   void ok_bytes(Bytes bytes) override {
     if (!bytes_result_) return ok(bytes_to_json_array(bytes));
-    send_text(tagged('2', base64_encode(bytes)));
+    send_text(base64_encode(bytes, "2"));
   }
 
 private:
-  // The answer's kind, then its text. Appended, not "2" + text: GCC 12 at -O3 warns falsely
-  // (-Wrestrict) on that operator+.
-  static std::string tagged(char kind, const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 1);
-    out.push_back(kind);
-    out.append(text);
-    return out;
+  // The answer's kind, then its text, put in front of the text in place: a copy of a list of
+  // 10,000 books took 20 ms on the window thread.
+  static std::string tagged(char kind, std::string text) {
+    text.insert(text.begin(), kind);
+    return text;
   }
 
   // From bytes, so that a long text stays 8-bit inside the engine instead of turning into UTF-16.

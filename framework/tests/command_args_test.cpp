@@ -168,6 +168,8 @@ TEST(BridgeReader, Base64OfRawResults) {
   for (const auto& [bytes, text] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(base64_encode(bytes), text);
+    // A reply's kind written in front of the text, the text unchanged.
+    EXPECT_EQ(base64_encode(bytes, "2"), std::string("2") + text);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -60,5 +61,7 @@ std::string coded_error_json(const std::string& code, const std::string& message
 std::string bytes_to_json_array(const Bytes& bytes);
 // Standard Base64 with padding: how raw byte results travel in message replies.
 std::string base64_encode(const Bytes& bytes);
+// The prefix, then the bytes' Base64 text, written once: a book's text is hundreds of megabytes.
+std::string base64_encode(const Bytes& bytes, std::string_view prefix);
 
 }  // namespace varek::framework
