@@ -3,7 +3,7 @@
 // coming back, a failed settings write passing for saved).
 import { describe, expect, it } from "vitest";
 import { makeSnapshot, type Book, type Design, type Preferences, type WordEntry } from "./records";
-import { currentProgress, firstShowHoldMs, type AppStore } from "./store";
+import { currentProgress, type AppStore } from "./store";
 import { book, loaded, march2, puts, setup } from "./storeTestKit";
 
 type Setter = ReturnType<typeof setup>["handle"]["useAppStore"]["setState"];
@@ -79,50 +79,6 @@ describe("initialize", () => {
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(outcome).toBe(fails ? "failed" : "loaded");
     expect(t.state().books).toEqual(fails ? [] : [a]);
-  });
-
-  it("shows the records once what prepares their first showing is done, with their local positions", async () => {
-    const a = book("a", 10, { progress: { page: 2, offset: 0, zoom: 1, mode: "continuous", fit: "width" } });
-    const t = setup((s) => s.seed("books", a.id, a), { [`progress:${a.id}`]: JSON.stringify({ page: 7, zoom: 1, mode: "single" }) });
-    let finish = () => {};
-    const given: (readonly Book[])[] = [];
-    t.handle.prepareFirstShow((books) => {
-      given.push(books);
-      return new Promise<void>((resolve) => (finish = resolve));
-    });
-    const loading = t.state().initialize();
-    await new Promise((resolve) => setTimeout(resolve, 20));
-    expect(t.state().ready).toBe(false);
-    expect(given.map((books) => books.map((b) => b.progress.page))).toEqual([[7]]);
-    finish();
-    await loading;
-    // The very list prepared for is the one shown, so what was worked out for it holds.
-    expect(t.state().books).toBe(given[0]);
-  });
-
-  it.each([
-    ["never settles", () => new Promise<void>(() => {})],
-    ["fails", () => Promise.reject(new Error("no picture"))],
-    ["throws", () => {
-      throw new Error("no picture");
-    }],
-  ])("shows the records at the latest after the hold when a preparation %s", async (_name, preparer) => {
-    const a = book("a");
-    const t = setup((s) => s.seed("books", a.id, a));
-    t.handle.prepareFirstShow(preparer);
-    const started = performance.now();
-    await t.state().initialize();
-    expect(performance.now() - started).toBeLessThan(firstShowHoldMs + 500);
-    expect(t.state()).toMatchObject({ ready: true, books: [a] });
-  });
-
-  it("leaves out a preparation once it is removed", async () => {
-    const t = setup((s) => s.seed("books", book("a").id, book("a")));
-    let calls = 0;
-    t.handle.prepareFirstShow(() => void calls++)();
-    await t.state().initialize();
-    expect(calls).toBe(0);
-    expect(t.state().ready).toBe(true);
   });
 
   it("fails without changing the store when any request fails", async () => {

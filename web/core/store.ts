@@ -99,19 +99,10 @@ export interface PendingWrites {
   unsavedSettings: string[];
 }
 
-/** Work on the records before the library first shows them, such as reading its opening covers. */
-export type FirstShowPreparer = (books: readonly Book[]) => Promise<unknown> | void;
-
-// Long enough for the opening cards' covers to be read and decoded, short enough that a slow
-// picture never keeps the library from showing.
-export const firstShowHoldMs = 150;
-
 export interface AppStoreHandle {
   useAppStore: UseBoundStore<StoreApi<AppStore>>;
   enqueueWrite<T>(job: WriteJob<T>): Promise<T>;
   pending(): PendingWrites;
-  /** Has the loaded records wait for this (at most `firstShowHoldMs`); returns its removal. */
-  prepareFirstShow(preparer: FirstShowPreparer): () => void;
 }
 
 type SettingsKey = "preferences" | "designs" | "words";
@@ -179,18 +170,6 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
   const removing = new Set<string>();
   const removed = new Set<string>();
   const isGone = (id: string) => removing.has(id) || removed.has(id);
-
-  const firstShowPreparers = new Set<FirstShowPreparer>();
-  const prepared = async (books: readonly Book[]) => {
-    if (firstShowPreparers.size === 0) return;
-    const work = Promise.allSettled([...firstShowPreparers].map(async (prepare) => prepare(books)));
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const bound = new Promise<void>((resolve) => {
-      timer = setTimeout(resolve, firstShowHoldMs);
-    });
-    await Promise.race([work, bound]);
-    clearTimeout(timer);
-  };
 
   let setState: StoreApi<AppStore>["setState"] = () => {};
   const queue = createWriteQueue(() => setState({ persistenceError: true }));
@@ -271,8 +250,6 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
         });
         for (const book of loaded) removed.delete(book.id);
         const activeBook = localStore ? readActiveBook(localStore) : null;
-        // The list the library shows, so that what is prepared for it (its order) is used again.
-        await prepared(loaded);
         set({
           ready: true,
           books: loaded,
@@ -506,12 +483,6 @@ export function createAppStore(deps: AppStoreDeps): AppStoreHandle {
     useAppStore,
     enqueueWrite,
     pending: () => ({ dirtyBookIds: [...dirtyBookIds], statsDirty, unsavedSettings: [...unsavedSettings] }),
-    prepareFirstShow(preparer) {
-      firstShowPreparers.add(preparer);
-      return () => {
-        firstShowPreparers.delete(preparer);
-      };
-    },
   };
 }
 
@@ -529,4 +500,3 @@ export const useAppStore = appStore.useAppStore;
 /** Queues a write after every earlier one; a failure sets persistenceError and reaches the caller. */
 export const enqueueWrite = appStore.enqueueWrite;
 export const pendingWrites = appStore.pending;
-export const prepareFirstShow = appStore.prepareFirstShow;

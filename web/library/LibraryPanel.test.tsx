@@ -3,9 +3,10 @@
 // cards, sorting and view changes returning to the top, the sort and view outliving the panel, and
 // the empty states, and none while the library is still being read.
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { firstShowHoldMs, useAppStore } from "../core/store";
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { useAppStore } from "../core/store";
 import { LibraryPanel } from "./LibraryPanel";
+import { openingCoversMs } from "./panel/coverPreload";
 import { forgetPanelChoices } from "./panel/panelChoices";
 import { book, freshLibrary, storedBook } from "./testStore";
 
@@ -92,45 +93,71 @@ describe("search and tabs", () => {
     expect(await screen.findByText("Qutadghu Bilig")).toBeTruthy();
   });
 
-  it("asks for the covers of exactly the cards the list opens with, and shows it once they are in", async () => {
-    const many = Array.from({ length: 300 }, (_, i) =>
-      book({ id: `b${i}`, title: `Book ${String(i).padStart(3, "0")}`, cover: `varek://localhost/cover/b${i}` }),
-    );
-    await freshLibrary([...many].reverse());
-    useAppStore.setState({ ready: false, books: [] });
-    panel();
-    // The sort the reader chose before: the first cards are those of the title order.
-    fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
-    const asked: string[] = [];
+  // Preloaded pictures (not in the page) are kept to be loaded by the test; nothing loads them here.
+  function watchPreloads() {
+    const asked: HTMLImageElement[] = [];
     const cardsWhenAsked: number[] = [];
-    const shownWhenLoaded: boolean[] = [];
-    let firstAsked = 0;
-    // The test's pictures load at once (nothing loads them here otherwise).
     const source = vi.spyOn(HTMLImageElement.prototype, "src", "set").mockImplementation(function (this: HTMLImageElement, value: string) {
       if (!this.isConnected) {
-        firstAsked ||= performance.now();
-        asked.push(value);
+        asked.push(this);
         cardsWhenAsked.push(document.querySelectorAll(".book-card").length);
-        queueMicrotask(() => {
-          shownWhenLoaded.push(useAppStore.getState().ready);
-          this.dispatchEvent(new Event("load"));
-        });
       }
       this.setAttribute("src", value);
     });
+    return { asked, cardsWhenAsked, restore: () => source.mockRestore() };
+  }
+  const listHidden = () => document.querySelector<HTMLElement>(".book-list")?.style.visibility === "hidden";
+  const covered = (count: number) =>
+    Array.from({ length: count }, (_, i) =>
+      book({ id: `b${i}`, title: `Book ${String(i).padStart(3, "0")}`, cover: `varek://localhost/cover/b${i}` }),
+    );
+
+  it("asks for the covers of exactly the cards the list opens with, and shows the list once they are in", async () => {
+    const many = covered(300);
+    await freshLibrary([]);
+    useAppStore.setState({ ready: false });
+    panel();
+    // The sort the reader chose before: the first cards are those of the title order.
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
+    const preloads = watchPreloads();
     try {
-      await useAppStore.getState().initialize();
-      // Released by the loaded covers, not by the hold's end.
-      expect(performance.now() - firstAsked).toBeLessThan(firstShowHoldMs);
+      useAppStore.setState({ ready: true, books: [...many].reverse() });
       await screen.findByText("Book 000");
       const shown = Array.from(document.querySelectorAll<HTMLImageElement>(".book-cover img")).map((img) => img.getAttribute("src"));
       expect(shown.length).toBeGreaterThan(3);
       expect(shown.length).toBeLessThan(many.length);
-      expect(asked).toEqual(shown);
-      expect(cardsWhenAsked.every((count) => count === 0)).toBe(true);
-      expect(shownWhenLoaded).toEqual(shown.map(() => false));
+      expect(preloads.asked.map((image) => image.getAttribute("src"))).toEqual(shown);
+      expect(preloads.cardsWhenAsked.every((count) => count === 0)).toBe(true);
+      // Drawn, but not painted until the last cover has come (or failed).
+      expect(listHidden()).toBe(true);
+      for (const image of preloads.asked.slice(1)) image.dispatchEvent(new Event("load"));
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      expect(listHidden()).toBe(true);
+      preloads.asked[0].dispatchEvent(new Event("error"));
+      await waitFor(() => expect(listHidden()).toBe(false));
     } finally {
-      source.mockRestore();
+      preloads.restore();
+    }
+  });
+
+  it.each([
+    ["shows at once a list with no covers", 0, 0],
+    ["shows a list whose covers never come after a short while", 3, openingCoversMs],
+  ])("%s", async (_name, withCovers, hiddenFor) => {
+    const books = [...covered(withCovers), book({ id: "plain", title: "No cover" })];
+    await freshLibrary([]);
+    useAppStore.setState({ ready: false });
+    panel();
+    const preloads = watchPreloads();
+    try {
+      const started = performance.now();
+      useAppStore.setState({ ready: true, books });
+      await screen.findByText("No cover");
+      expect(listHidden()).toBe(hiddenFor > 0);
+      await waitFor(() => expect(listHidden()).toBe(false), { timeout: hiddenFor + 1000 });
+      expect(performance.now() - started).toBeGreaterThanOrEqual(hiddenFor - 1);
+    } finally {
+      preloads.restore();
     }
   });
 });

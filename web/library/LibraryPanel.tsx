@@ -5,12 +5,12 @@ import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { BookOpen, HardDrive, LayoutGrid, Library, List, PanelLeftClose, PanelRightClose, Search } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
-import { prepareFirstShow, useAppStore } from "../core/store";
+import { useAppStore } from "../core/store";
 import { BookCard } from "./BookCard";
 import { ShelfBar } from "./ShelfBar";
 import { filterAndSortBooks, tabCounts } from "./panel/libraryFilter";
 import { librarySorts, type LibrarySort } from "./panel/librarySort";
-import { preloadCovers } from "./panel/coverPreload";
+import { openingCoversMs, preloadCovers } from "./panel/coverPreload";
 import { panelChoices, rememberPanelChoices } from "./panel/panelChoices";
 import { deleteShelf } from "./panel/shelves";
 import { initialViewportHeight, listLayoutFor, virtualWindow } from "./panel/virtualList";
@@ -78,14 +78,26 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
     return () => observer.disconnect();
   }, []);
 
-  // The loaded records wait for the opening cards' covers, so that the list's first paint has them.
+  // The store calls this inside its change, before React renders the list for it. The list stays
+  // hidden until the covers of its opening cards are in (at most a short while), so that it is
+  // first painted with them.
   useLayoutEffect(
     () =>
-      prepareFirstShow((loaded) => {
+      useAppStore.subscribe((state, previous) => {
+        if (!state.ready || previous.ready) return;
         const now = opening.current;
-        const first = filterAndSortBooks(loaded, now.search, now.sort, now.filter);
+        const first = filterAndSortBooks(state.books, now.search, now.sort, now.filter);
         const view = virtualWindow(first.length, now.scrollTop, now.viewportHeight, listLayoutFor(now.grid));
-        return preloadCovers(first.slice(view.start, view.end));
+        const covers = preloadCovers(first.slice(view.start, view.end));
+        const list = listRef.current;
+        if (!covers || !list) return;
+        list.style.visibility = "hidden";
+        const shown = () => list.style.removeProperty("visibility");
+        const bound = setTimeout(shown, openingCoversMs);
+        void covers.then(() => {
+          clearTimeout(bound);
+          shown();
+        });
       }),
     [],
   );

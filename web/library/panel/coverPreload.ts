@@ -1,15 +1,19 @@
-// The covers of the cards the list opens with, read and decoded before the list first shows. The
-// list's render over 10,000 records takes tens of milliseconds; covers first asked for by its cards
-// came only after the list had been painted without them, and it was painted a second time.
+// The covers of the cards the list opens with, asked for the moment the records are in. Covers first
+// asked for by the cards came after the list had been painted without them, and it was painted a
+// second time; the list now waits for them, hidden, while it renders.
 import type { Book } from "../../core/records";
 
 // Held until loaded, so that no request is dropped with its image.
 const loading = new Set<HTMLImageElement>();
 const ignore = () => {};
 
-/** Resolves once every cover is decoded or has failed; at once where pictures cannot be decoded ahead. */
-export function preloadCovers(books: readonly Pick<Book, "cover">[]): Promise<void> {
-  if (typeof Image === "undefined") return Promise.resolve();
+// Long enough for the opening covers to come, short enough that a slow picture never keeps the
+// list from showing.
+export const openingCoversMs = 150;
+
+/** Resolves once every cover has loaded or failed; none when there is nothing to wait for. */
+export function preloadCovers(books: readonly Pick<Book, "cover">[]): Promise<void> | undefined {
+  if (typeof Image === "undefined") return undefined;
   const loaded: Promise<void>[] = [];
   for (const { cover } of books) {
     if (!cover) continue;
@@ -27,5 +31,5 @@ export function preloadCovers(books: readonly Pick<Book, "cover">[]): Promise<vo
     loading.add(image);
     image.src = cover;
   }
-  return Promise.all(loaded).then(ignore);
+  return loaded.length ? Promise.all(loaded).then(ignore) : undefined;
 }
