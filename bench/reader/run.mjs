@@ -35,7 +35,14 @@ async function measure(viewerName, startPage) {
   const firstPageMs = bookByFetch
     ? await page.evaluate(async (at) => window.benchViewer.open(new Uint8Array(await (await fetch("/bench/book.pdf")).arrayBuffer()), at), startPage)
     : await page.evaluate(async ([b64, at]) => {
-        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        // Decoded as the desktop bridge decodes a book's bytes from its message reply.
+        let bytes;
+        if (Uint8Array.fromBase64) bytes = Uint8Array.fromBase64(b64);
+        else {
+          const binary = atob(b64);
+          bytes = new Uint8Array(binary.length);
+          for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+        }
         return window.benchViewer.open(bytes, at);
       }, [base64, startPage]);
   let scroll = null;
