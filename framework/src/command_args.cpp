@@ -153,7 +153,7 @@ std::string base64_encode(const Bytes& bytes, std::string_view prefix) {
     return table;
   }();
   std::string out(prefix.size() + (bytes.size() + 2) / 3 * 4, '=');
-  std::memcpy(out.data(), prefix.data(), prefix.size());
+  prefix.copy(out.data(), prefix.size());
   char* o = out.data() + prefix.size();
   const std::uint8_t* p = bytes.data();
   std::size_t whole = bytes.size() / 3;
