@@ -65,17 +65,27 @@ def wait_until(condition, timeout, what):
         time.sleep(0.005)
 
 
-def answer_replace(before):
-    """Presses Return in GTK's "replace the existing file?" question, the one new untitled window of
-    the program since `before` (its default answer is to replace)."""
+def answer_replace(before, dialog_title):
+    """Presses Return in the save dialog until GTK asks whether to replace the existing file, then
+    Return in that question, the one new untitled window of the program since `before` (its default
+    answer is to replace). The name field offers the existing file's name as a completion a moment
+    after it is typed, and a Return then only takes the completion: as a user would, Return again
+    while no question shows."""
     def question():
         found = [w for w, (name, cls) in x11.top_windows().items()
                  if w not in before and name is None and cls == "org.varek.reader" and x11.viewable(w)]
         return found[0] if found else None
-    found = []
-    wait_until(lambda: found.append(question()) or found[-1], 30, "the question whether to replace the existing file")
+    deadline = time.time() + 30
+    pressed = 0.0
+    while not (found := question()):
+        if time.time() > deadline:
+            raise AssertionError("timed out waiting for the question whether to replace the existing file")
+        if time.time() - pressed >= 1:
+            pressed = time.time()
+            x11.press_return(dialog_title)
+        time.sleep(0.05)
     time.sleep(0.5)  # like the save dialog, it takes its keys a moment after it is mapped
-    x11.press_return_in(found[-1])
+    x11.press_return_in(found)
 
 
 class BackupSafetyCase(fixtures.WebHostTestCase):
@@ -170,8 +180,8 @@ class KillDuringAnExport(BackupSafetyCase):
         time.sleep(0.5)  # the dialog maps its name field a moment after its window appears
         pid = self.program_pid()
         before = set(x11.top_windows())
-        self.assertTrue(x11.type_into(BACKUP_TITLE, path))
-        answer_replace(before)
+        self.assertTrue(x11.type_into(BACKUP_TITLE, path, enter=False))
+        answer_replace(before, BACKUP_TITLE)
         wait_until(lambda: any(p.startswith(folder + "/") and p != path for p in open_files(pid)), 120,
                    "the export to begin its new file")
         self.kill_program()
