@@ -164,17 +164,17 @@ class AnswerAfterAFrame(fixtures.HostTestCase):
 
     def test_a_small_answer_waits_for_no_frame(self):
         # With frames and the hidden window's time-out both held back, a small answer still comes.
+        # Held back, a wait for either would never end; the page's own timers may be held meanwhile.
         script = """
           const done = arguments[0];
           const host = window.__VAREK__;
           const frame = window.requestAnimationFrame, timer = window.setTimeout;
-          const held = [];
-          window.requestAnimationFrame = (f) => { held.push("frame"); return 0; };
-          window.setTimeout = (f, ms, ...rest) => ms >= 100 ? (held.push("timeout"), 0) : timer(f, ms, ...rest);
+          window.requestAnimationFrame = (f) => 0;
+          window.setTimeout = (f, ms, ...rest) => ms >= 100 ? 0 : timer(f, ms, ...rest);
           const restore = () => { window.requestAnimationFrame = frame; window.setTimeout = timer; };
           const gaveUp = new Promise((resolve) => timer(() => resolve("never came"), 5000));
           const answer = host.invoke("store_list", { collection: "books", records: "values" }, { largeResult: true });
           Promise.race([answer.then((list) => Array.isArray(list)), gaveUp])
-            .then((result) => { restore(); done([result, held]); }, (e) => { restore(); done(String(e)); });
+            .then((result) => { restore(); done(result); }, (e) => { restore(); done(String(e)); });
         """
-        self.assertEqual(self.session.run(script, timeout=30), [True, []])
+        self.assertEqual(self.session.run(script, timeout=30), True)
