@@ -12,6 +12,7 @@
 #include "varek/host/backup_commands.h"
 #include "varek/host/backup_scan.h"
 #include "varek/host/commands.h"
+#include "varek/host/list_parts.h"
 #include "varek/host/list_read_ahead.h"
 
 namespace varek::host {
@@ -149,6 +150,8 @@ const std::map<std::string, Body, std::less<>>& commands() {
   return table;
 }
 
+constexpr std::uint64_t kMostListParts = 64;
+
 // Commands answered once another process has answered them; the window goes on meanwhile.
 using LaterBody = std::function<void(const framework::AppHandle&, const CommandArgs&, std::shared_ptr<Responder>)>;
 
@@ -170,9 +173,33 @@ const std::map<std::string, LaterBody, std::less<>>& later_commands() {
          // The page's first request for the books finds them read ahead at start.
          bool first_form = *collection == "books" && kind == ListCovers::references && values;
          auto ahead = first_form ? app.template state<ListReadAhead>() : nullptr;
-         std::thread([app, db = *db, collection = *collection, kind, values, ahead, later = std::move(later)]() mutable {
-           std::optional<std::string> read = ahead ? ahead->take() : std::nullopt;
-           Result<std::string> text = read ? Result<std::string>(std::move(*read)) : store_list_text(*db, collection, kind, values);
+         // A long list may be asked for in parts of one listing, each answered as soon as it is made.
+         TAKE(listing, args.optional_text("listing"));
+         std::shared_ptr<ListParts> parts_of;
+         std::size_t part = 0, parts = 1;
+         if (*listing) {
+           TAKE(part_arg, args.count("part"));
+           TAKE(parts_arg, args.count("parts"));
+           if (listing->value().empty() || listing->value().size() > 64) {
+             return responder.reject("invalid args `listing` for command `store_list`: expected a name of 1 to 64 letters");
+           }
+           if (*parts_arg < 1 || *parts_arg > kMostListParts || *part_arg >= *parts_arg) {
+             return responder.reject("invalid args `part` for command `store_list`: expected a part below `parts`, of 1 to 64");
+           }
+           parts_of = app.template state<ListParts>();
+           if (!parts_of) return responder.reject(args.state_not_managed("listParts").message);
+           part = *part_arg;
+           parts = *parts_arg;
+         }
+         std::thread([app, db = *db, collection = *collection, kind, values, ahead, parts_of, name = listing->value_or(""),
+                      part, parts, later = std::move(later)]() mutable {
+           auto read = [&]() -> Result<std::vector<std::string>> {
+             if (auto texts = ahead ? ahead->take() : std::nullopt) return std::move(*texts);
+             return store_list(*db, collection, kind);
+           };
+           auto texts = parts_of ? parts_of->take(name, part, parts, read) : read();
+           Result<std::string> text = texts ? Result<std::string>(values ? framework::json_value_array(*texts) : framework::json_string_array(*texts))
+                                            : Result<std::string>(texts.error());
            // Moved, not copied, on the window thread: a copy of 10,000 books' text took 20 ms there.
            app.post_to_window_thread([later = std::move(later), text = std::move(text)]() mutable {
              if (!text) return later->reject(text.error_text());

@@ -7,9 +7,9 @@ namespace varek::host {
 
 ListReadAhead::ListReadAhead(Read read) {
   thread_ = std::thread([this, read = std::move(read)] {
-    auto text = read();
+    auto texts = read();
     std::lock_guard hold(mutex_);
-    if (text && usable_) text_ = std::move(*text);
+    if (texts && usable_) texts_ = std::move(*texts);
     done_ = true;
     ended_.notify_all();
   });
@@ -17,20 +17,20 @@ ListReadAhead::ListReadAhead(Read read) {
 
 ListReadAhead::~ListReadAhead() { thread_.join(); }
 
-std::optional<std::string> ListReadAhead::take() {
+std::optional<ListReadAhead::Texts> ListReadAhead::take() {
   std::unique_lock hold(mutex_);
   ended_.wait(hold, [this] { return done_; });
-  std::optional<std::string> text;
-  if (usable_) text.swap(text_);
+  std::optional<Texts> texts;
+  if (usable_) texts.swap(texts_);
   usable_ = false;
-  text_.reset();
-  return text;
+  texts_.reset();
+  return texts;
 }
 
 void ListReadAhead::stale() {
   std::lock_guard hold(mutex_);
   usable_ = false;
-  text_.reset();
+  texts_.reset();
 }
 
 }  // namespace varek::host

@@ -86,12 +86,6 @@ Result<std::vector<std::string>> store_list(DbState& db, const std::string& coll
   }
 }
 
-Result<std::string> store_list_text(DbState& db, const std::string& collection, ListCovers covers, bool values) {
-  auto texts = store_list(db, collection, covers);
-  if (!texts) return texts.error();
-  return values ? framework::json_value_array(*texts) : framework::json_string_array(*texts);
-}
-
 Result<std::optional<std::string>> store_get(DbState& db, const std::string& collection,
                                              const std::string& id) {
   auto columns = collection_columns(collection);

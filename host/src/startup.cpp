@@ -19,6 +19,7 @@
 #include "varek/host/command_handler.h"
 #include "varek/host/commands.h"
 #include "varek/host/db_state.h"
+#include "varek/host/list_parts.h"
 #include "varek/host/list_read_ahead.h"
 #include "varek/host/packed_assets.h"
 #include "varek/host/rtl_toast.h"
@@ -152,7 +153,8 @@ Result<void> setup_app(const framework::AppHandle& app) {
   }
   auto db = std::make_shared<DbState>(std::get<sqlite3*>(prepared));
   app.manage(db);
-  app.manage(std::make_shared<ListReadAhead>([db] { return store_list_text(*db, "books", ListCovers::references, true); }));
+  app.manage(std::make_shared<ListReadAhead>([db] { return store_list(*db, "books", ListCovers::references); }));
+  app.manage(std::make_shared<ListParts>());
   app.manage(std::make_shared<ClipboardState>());
   if (has_minimized_arg(app.process_arguments())) return {};
   auto window = find_main_window(app);

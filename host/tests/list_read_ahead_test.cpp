@@ -22,18 +22,18 @@ TEST(ListReadAhead, HandsItsTextOnceAndNothingOnceStaleOrFailed) {
     const char* name;
     bool fails;
     bool stale_before_take;
-    std::optional<std::string> first, second;
+    std::optional<ListReadAhead::Texts> first, second;
   };
   const Case cases[] = {
-      {"taken once", false, false, "[1]", std::nullopt},
+      {"taken once", false, false, ListReadAhead::Texts{"1"}, std::nullopt},
       {"a record changed first", false, true, std::nullopt, std::nullopt},
       {"the read failed", true, false, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ListReadAhead ahead([&]() -> Result<std::string> {
+    ListReadAhead ahead([&]() -> Result<ListReadAhead::Texts> {
       if (c.fails) return make_error("database is locked");
-      return std::string("[1]");
+      return ListReadAhead::Texts{"1"};
     });
     if (c.stale_before_take) ahead.stale();
     EXPECT_EQ(ahead.take(), c.first);
@@ -44,10 +44,10 @@ TEST(ListReadAhead, HandsItsTextOnceAndNothingOnceStaleOrFailed) {
 TEST(ListReadAhead, AChangeWhileItReadsMakesItStale) {
   std::promise<void> reading, release;
   auto released = release.get_future().share();
-  ListReadAhead ahead([&]() -> Result<std::string> {
+  ListReadAhead ahead([&]() -> Result<ListReadAhead::Texts> {
     reading.set_value();
     released.wait();
-    return std::string("[1]");
+    return ListReadAhead::Texts{"1"};
   });
   reading.get_future().wait();
   ahead.stale();
@@ -55,13 +55,6 @@ TEST(ListReadAhead, AChangeWhileItReadsMakesItStale) {
   EXPECT_EQ(ahead.take(), std::nullopt);
 }
 
-json book(const std::string& id) {
-  return json{{"id", id},         {"title", "Kitab"},  {"author", ""},       {"tags", json::array()},
-              {"hash", "ab"},     {"size", 1},         {"pageCount", 10},    {"format", "pdf"},
-              {"addedAt", "2026-01-01T00:00:00.000Z"}, {"lastOpenedAt", ""}, {"favorite", false},
-              {"bookmarks", json::array()},            {"annotations", json::array()},
-              {"progress", {{"page", 3}, {"offset", 0}, {"zoom", 1}, {"mode", "continuous"}, {"fit", "width"}}}};
-}
 
 // Calls a command as the page does and runs the window thread until it is answered.
 json call(const std::shared_ptr<testing::FakeServices>& services, const std::string& name, const std::string& args) {
@@ -95,12 +88,12 @@ TEST(ListReadAhead, ThePagesFirstBooksRequestTakesItAndAWriteBeforeItReadsAfresh
     sqlite3* connection = testing::open_connection(folder.path() / "app.db");
     ASSERT_TRUE(apply_app_schema(connection).has_value());
     auto db = std::make_shared<DbState>(connection);
-    ASSERT_TRUE(store_put(*db, "books", kBookId, book(kBookId).dump()).has_value());
+    ASSERT_TRUE(store_put(*db, "books", kBookId, testing::book_record(kBookId).dump()).has_value());
     auto services = std::make_shared<testing::FakeServices>();
     services->registry.manage(db);
-    services->registry.manage(std::make_shared<ListReadAhead>([] { return std::string(R"([{"id":"ahead"}])"); }));
+    services->registry.manage(std::make_shared<ListReadAhead>([] { return ListReadAhead::Texts{R"({"id":"ahead"})"}; }));
     if (c.put_first) {
-      call(services, "store_put", json{{"collection", "books"}, {"id", kOtherId}, {"value", book(kOtherId).dump()}}.dump());
+      call(services, "store_put", json{{"collection", "books"}, {"id", kOtherId}, {"value", testing::book_record(kOtherId).dump()}}.dump());
     }
     std::vector<std::string> ids;
     for (const auto& listed : call(services, "store_list", c.args)) {

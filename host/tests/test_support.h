@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "varek/framework/app_paths.h"
 #include "varek/framework/save_grants.h"
 #include "varek/host/db_state.h"
@@ -157,6 +159,16 @@ inline std::vector<std::string> names_in(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A book record as the page stores one, with no cover.
+inline nlohmann::json book_record(const std::string& id) {
+  using nlohmann::json;
+  return json{{"id", id},         {"title", "Kitab"},  {"author", ""},       {"tags", json::array()},
+              {"hash", "ab"},     {"size", 1},         {"pageCount", 10},    {"format", "pdf"},
+              {"addedAt", "2026-01-01T00:00:00.000Z"}, {"lastOpenedAt", ""}, {"favorite", false},
+              {"bookmarks", json::array()},            {"annotations", json::array()},
+              {"progress", {{"page", 3}, {"offset", 0}, {"zoom", 1}, {"mode", "continuous"}, {"fit", "width"}}}};
 }
 
 // The paths "returned by the save dialog" in this test.

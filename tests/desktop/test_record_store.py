@@ -129,15 +129,21 @@ class LargeLists(fixtures.HostTestCase):
             const byMessage = await host.invoke("store_list", { collection: "settings" });
             // The page's own form: the records themselves in one array.
             const values = await host.invoke("store_list", { collection: "settings", records: "values" });
+            // In parts of one listing, asked for at once: the same records, each once, in order.
+            const parts = await Promise.all([0, 1, 2, 3, 4].map((part) =>
+              host.invoke("store_list", { collection: "settings", records: "values", listing: "test", part, parts: 5 })));
+            const joined = parts.flat();
             // The program's own page may have stored settings of its own meanwhile.
             const sorted = (list) => list.filter((t) => t.startsWith('{"id":')).sort();
             const same = (list) => JSON.stringify(sorted(list)) === JSON.stringify(sorted(texts));
             const asTexts = values.filter((v) => v && typeof v.id === "string").map((v) => JSON.stringify(v));
-            done([same(byBody), same(byMessage), same(asTexts), sorted(byBody).length, JSON.parse(byBody.find((t) => t.includes('"u5"'))).text]);
+            const ours = (list) => JSON.stringify(list.filter((v) => v && typeof v.id === "string"));
+            const inOrder = ours(joined) === ours(values);
+            done([same(byBody), same(byMessage), same(asTexts), inOrder, sorted(byBody).length, JSON.parse(byBody.find((t) => t.includes('"u5"'))).text]);
           })().catch((e) => done(String(e)));
         """
         answer = self.session.run(script, timeout=180)
-        self.assertEqual(answer, [True, True, True, 608, "book \U0001F4D6"])
+        self.assertEqual(answer, [True, True, True, True, 608, "book \U0001F4D6"])
 
 
 class AnswerAfterAFrame(fixtures.HostTestCase):

@@ -101,7 +101,15 @@ export function createFakeHost(): FakeHost {
       }
       switch (name) {
         case "store_list": {
-          const texts = [...collection(name, args, host).values()];
+          let texts = [...collection(name, args, host).values()];
+          // A part of a listing: its share of the texts, as the host slices one read.
+          if (args.listing !== undefined) {
+            const part = Number(args.part), parts = Number(args.parts);
+            if (!(Number.isInteger(parts) && parts >= 1 && parts <= 64 && Number.isInteger(part) && part >= 0 && part < parts)) {
+              throw "invalid args `part` for command `store_list`: expected a part below `parts`, of 1 to 64";
+            }
+            texts = texts.slice(Math.floor((texts.length * part) / parts), Math.floor((texts.length * (part + 1)) / parts));
+          }
           // As the host joins them: the texts as they are, inside one array.
           return args.records === "values" ? JSON.parse(`[${texts.join(",")}]`) : texts;
         }

@@ -6,7 +6,7 @@ import { browserDbName, browserStores, openBrowserDb, resetBrowserDbForTesting }
 import { createFakeHost, installFakeHost, type FakeHost } from "./fakeHost";
 import { setDesktopHostForTesting } from "./hostPath";
 import { makeBook } from "./records";
-import { storageClient } from "./storageClient";
+import { listParts, storageClient } from "./storageClient";
 
 const book = makeBook({ title: "Qutadghu Bilig", hash: "ab".repeat(32), size: 3, pageCount: 12 });
 
@@ -84,13 +84,35 @@ describe("storage client inside the desktop host", () => {
     ]);
   });
 
-  it("asks for the library's list as a message and for a backup's, covers and all, as a body", async () => {
+  it("asks for the library's list in messages, the parts of one listing, and for a backup's, covers and all, as a body", async () => {
     await storageClient.all("books");
     await storageClient.all("books", { storedCovers: true });
-    expect(host.calls.map(({ args, options }) => [args, options])).toEqual([
-      [{ collection: "books", records: "values" }, undefined],
+    const [first, ...rest] = host.calls.slice(0, listParts);
+    const listing = first.args.listing;
+    expect(typeof listing).toBe("string");
+    expect([first, ...rest].map(({ args, options }) => [args, options])).toEqual(
+      Array.from({ length: listParts }, (_, part) => [{ collection: "books", records: "values", listing, part, parts: listParts }, undefined]),
+    );
+    expect(host.calls.slice(listParts).map(({ args, options }) => [args, options])).toEqual([
       [{ collection: "books", records: "values", covers: "stored" }, { largeResult: true }],
     ]);
+    await storageClient.all("books");
+    expect(host.calls[listParts + 1].args.listing).not.toBe(listing);
+  });
+
+  it("joins the library's parts in the stored order, whether fewer books than parts or many more", async () => {
+    for (const count of [0, 1, listParts - 1, listParts * 3 + 2]) {
+      host.records.clear();
+      const books = Array.from({ length: count }, (_, i) => makeBook({ title: `کىتاب ${i}`, hash: String(i).padStart(64, "0"), size: i, pageCount: 1 }));
+      for (const b of books) await storageClient.put("books", b.id, b);
+      expect((await storageClient.all<typeof book>("books")).map((b) => b.title)).toEqual(books.map((b) => b.title));
+    }
+  });
+
+  it("rejects the library's list with the host's text when one part fails", async () => {
+    await storageClient.put("books", book.id, book);
+    host.failNext("store_list", "database is locked");
+    await expect(storageClient.all("books")).rejects.toThrow("database is locked");
   });
 
   it("sends book bytes raw and asks for them back raw", async () => {

@@ -41,6 +41,25 @@ function recordText(value: unknown): string {
   return text;
 }
 
+function asList(records: unknown): unknown[] {
+  if (!Array.isArray(records)) throw new Error("store_list answered something other than a list");
+  return records;
+}
+
+/** How many answers the library's list comes in. */
+export const listParts = 8;
+let listings = 0;
+
+// The library's list in parts of one read on the host, asked for at once and joined in their order:
+// a list of 10,000 books (6 MB) reaches the page sooner in eight answers than in one.
+async function listInParts(args: Record<string, string>): Promise<unknown[]> {
+  const listing = `${Date.now().toString(36)}-${(listings += 1)}-${Math.random().toString(36).slice(2, 10)}`;
+  const asked = Array.from({ length: listParts }, (_, part) =>
+    invokeCommand<unknown>("store_list", { ...args, listing, part, parts: listParts }),
+  );
+  return (await Promise.all(asked)).flatMap(asList);
+}
+
 /** The host's record store and book files, one command per call. */
 export const desktopStorage: StorageClient = {
   async all<T>(collection: Collection, options?: ListOptions) {
@@ -50,9 +69,9 @@ export const desktopStorage: StorageClient = {
     // message, which reaches the page much sooner than a body's 8 KB pieces.
     const covers = options?.storedCovers === true;
     const args = { collection, records: "values", ...(covers ? { covers: "stored" } : {}) };
+    if (collection === "books" && !covers) return (await listInParts(args)) as T[];
     const records = await invokeCommand<unknown>("store_list", args, covers ? { largeResult: true } : undefined);
-    if (!Array.isArray(records)) throw new Error("store_list answered something other than a list");
-    return records as T[];
+    return asList(records) as T[];
   },
   async get<T>(collection: Collection, id: string) {
     const text = await invokeCommand<string | null>("store_get", { collection, id });

@@ -145,6 +145,16 @@ describe("close request in the desktop host", () => {
     expect(listeners.has("varek:close-requested")).toBe(placed);
   });
 
+  it("places the close-request hook at an early start, before the first render", async () => {
+    listeners.clear();
+    host.heldHook = null;
+    const initialize = vi.fn(async (_until?: Promise<unknown>) => {});
+    useAppStore.setState({ ready: false, initialize });
+    startLoading();
+    await waitFor(() => expect(listeners.has("varek:close-requested")).toBe(true));
+    await expect(initialize.mock.calls[0][0]).resolves.toBeUndefined();
+  });
+
   it("hands the tray its choice and texts once ready, and again in a new language", async () => {
     synced.length = 0;
     await renderInHost(true);

@@ -25,9 +25,54 @@ function loadLibrary(closeHook: CloseHook): void {
     .catch(() => showToast("storageError", true));
 }
 
-/** Asks the store for the library now; the records still apply only once the close hook is placed. */
-export function startLoading(): ShellStart {
+/**
+ * Places the close-request hook: a close flushes first, then hides the window (tray on, with an
+ * icon in place) or ends the program. Settles `closeHook` once placed or found impossible.
+ */
+function placeCloseHook(closeHook: CloseHook, slots: () => ShellSlots): () => void {
+  if (!isDesktopHost) {
+    closeHook.settle();
+    return () => {};
+  }
+  let stopped = false;
+  let removeCloseHandler: (() => void) | undefined;
+  const loadWindow = slots().loadCurrentWindow ?? loadHostWindow;
+  void loadWindow()
+    .then((window) =>
+      window.onCloseRequested((event) =>
+        handleCloseRequest(event, {
+          flush: () => useAppStore.getState().flush(),
+          unsaved: () => {
+            const pending = pendingWrites();
+            return pending.statsDirty || pending.dirtyBookIds.length > 0 || pending.unsavedSettings.length > 0;
+          },
+          // Hidden only while an icon is there to bring it back; otherwise closing ends the program.
+          trayEnabled: () => useAppStore.getState().preferences.tray === true && (slots().tray?.iconInPlace() ?? false),
+          window,
+          onFailure: () => showToast("storageError", true),
+        }),
+      ),
+    )
+    .then((remove) => {
+      if (stopped) return remove();
+      removeCloseHandler = remove;
+      closeHook.settle();
+    })
+    .catch(() => closeHook.settle());
+  return () => {
+    stopped = true;
+    removeCloseHandler?.();
+  };
+}
+
+/**
+ * Asks the store for the library now; the records apply only once the close hook is placed. The hook
+ * is asked for with the reads, not after the first paint: behind the books' answer its own answer
+ * came tens of milliseconds after them and held them back. Placed for the page's life.
+ */
+export function startLoading(slots: ShellSlots = {}): ShellStart {
   const closeHook = closeHookPlacement();
+  placeCloseHook(closeHook, () => slots);
   loadLibrary(closeHook);
   return { closeHook };
 }
@@ -64,45 +109,15 @@ export function useShellStartup({ start, slotsRef, onReminder, onCelebrate }: Sh
     [language, theme, reducedMotion, t],
   );
 
-  // 3. reading clock, event flushes and, inside the desktop host, the close request
+  // 3. reading clock, event flushes and, without an early start, the close request
   useEffect(() => {
     const stopClock = startReadingClock({ store: useAppStore.getState });
-    let stopped = false;
-    let removeCloseHandler: (() => void) | undefined;
-    const loadWindow = slotsRef.current.loadCurrentWindow ?? loadHostWindow;
-    if (isDesktopHost) {
-      void loadWindow()
-        .then((window) =>
-          window.onCloseRequested((event) =>
-            handleCloseRequest(event, {
-              flush: () => useAppStore.getState().flush(),
-              unsaved: () => {
-                const pending = pendingWrites();
-                return pending.statsDirty || pending.dirtyBookIds.length > 0 || pending.unsavedSettings.length > 0;
-              },
-              // Hidden only while an icon is there to bring it back; otherwise closing ends the program.
-              trayEnabled: () =>
-                useAppStore.getState().preferences.tray === true && (slotsRef.current.tray?.iconInPlace() ?? false),
-              window,
-              onFailure: () => showToast("storageError", true),
-            }),
-          ),
-        )
-        .then((remove) => {
-          if (stopped) return remove();
-          removeCloseHandler = remove;
-          closeHook.settle();
-        })
-        .catch(() => closeHook.settle());
-    } else {
-      closeHook.settle();
-    }
+    const removeCloseHook = start ? () => {} : placeCloseHook(closeHook, () => slotsRef.current);
     return () => {
-      stopped = true;
       stopClock();
-      removeCloseHandler?.();
+      removeCloseHook();
     };
-  }, [closeHook, slotsRef]);
+  }, [closeHook, slotsRef, start]);
 
   // 4. reminders: a check at once and every 20 s, restarted on a language change
   useEffect(

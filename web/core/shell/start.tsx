@@ -14,7 +14,7 @@ export function startShell(slots: ShellSlots, rootElement: HTMLElement | null = 
   if (!rootElement) throw new Error('The entry page has no element "root"');
   setLanguageSwitcher((language) => translator.changeLanguage(language));
   // The reads go out before React's first render, which takes a good part of the start.
-  const start = startLoading();
+  const start = startLoading(slots);
   createRoot(rootElement).render(
     <StrictMode>
       <App slots={slots} start={start} />

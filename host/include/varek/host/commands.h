@@ -25,9 +25,6 @@ namespace varek::host {
 enum class ListCovers { stored, references };
 Result<std::vector<std::string>> store_list(DbState& db, const std::string& collection,
                                             ListCovers covers = ListCovers::stored);
-// store_list's answer as JSON text: the records' texts, or with `values` the records themselves in
-// one array, written without a JSON tree (the books' answer is megabytes).
-Result<std::string> store_list_text(DbState& db, const std::string& collection, ListCovers covers, bool values);
 Result<std::optional<std::string>> store_get(DbState& db, const std::string& collection,
                                              const std::string& id);
 Result<void> store_put(DbState& db, const std::string& collection, const std::string& id,

@@ -1,4 +1,4 @@
-// The books' list read on a thread of its own as soon as app.db is open: the page asks for it only
+// The books' records read on a thread of its own as soon as app.db is open: the page asks for it only
 // once its scripts have run, hundreds of milliseconds later, and then need not wait for the read.
 // A record written or removed before the page takes it makes it stale, and the page reads afresh.
 #pragma once
@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "varek/framework/result.h"
 
@@ -16,7 +17,8 @@ namespace varek::host {
 
 class ListReadAhead {
 public:
-  using Read = std::function<Result<std::string>()>;
+  using Texts = std::vector<std::string>;
+  using Read = std::function<Result<Texts>()>;
 
   // Starts the read.
   explicit ListReadAhead(Read read);
@@ -27,7 +29,7 @@ public:
 
   // The list read ahead, once its read has ended; none when it was taken already, its read failed
   // or a record changed since it began.
-  std::optional<std::string> take();
+  std::optional<Texts> take();
   // A record is about to be written or removed.
   void stale();
 
@@ -36,7 +38,7 @@ private:
   std::condition_variable ended_;
   bool done_ = false;
   bool usable_ = true;
-  std::optional<std::string> text_;
+  std::optional<Texts> texts_;
   std::thread thread_;
 };
 
