@@ -106,6 +106,8 @@ def main():
     parser.add_argument("--out", type=Path, help="also write the report to this file")
     parser.add_argument("--memory-seconds", type=float, default=20.0,
                         help="after each run's timed starts, each kind once more for its memory (0: none)")
+    parser.add_argument("--first-start", action="store_true",
+                        help="every start from a data folder no start has used (default: one used by one start)")
     parser.add_argument("--against", type=Path,
                         help="another build, started in turn in the same runs (its kinds end in -against)")
     args = parser.parse_args()
@@ -126,14 +128,30 @@ def main():
         memories = {kind: [] for kind in kinds}
         load = [load_average()]
 
+        def program_of(kind):
+            if kind == "floor":
+                return [args.floor] + size
+            return [str(args.against) if kind.endswith("-against") else args.binary]
+
+        # A returning reader's data folder: the library, and what one earlier start of the same
+        # program left beside it (the web view's data and local storage among it).
+        templates = {}
+
+        def template(kind):
+            if kind not in templates:
+                home = scratch / f"template-{kind}"
+                home.mkdir()
+                if kind.startswith("library"):
+                    seed_library(home, args.books, cover)
+                if not args.first_start:
+                    watch(args.watcher, program_of(kind), home, None, "template")
+                templates[kind] = home
+            return templates[kind]
+
         def prepared(kind, name):
             home = scratch / name
-            home.mkdir()
-            if kind.startswith("library"):
-                seed_library(home, args.books, cover)
-            if kind == "floor":
-                return home, [args.floor] + size
-            return home, [str(args.against) if kind.endswith("-against") else args.binary]
+            shutil.copytree(template(kind), home, symlinks=True)
+            return home, program_of(kind)
 
         for run in range(args.runs):
             for kind in kinds:
@@ -152,6 +170,7 @@ def main():
                 f"{k} {v[-1]['first_interface']:.0f}/{v[-1]['complete']:.0f} ms" for k, v in kinds.items()),
                 file=sys.stderr)
         report = {"runs": args.runs, "binary": args.binary, "against": str(args.against or ""), "books": args.books,
+                  "first_start": args.first_start,
                   "window": size, "load_average": load, "memory_seconds": args.memory_seconds}
         for kind, results in kinds.items():
             report[kind] = {

@@ -14,6 +14,7 @@ import { remindersSlot } from "../habits/reminders";
 import { wordsSlot } from "../habits/words/wordsSlot";
 import { acceptedFileTypes } from "../library/import/detectFormat";
 import { LibraryPanel } from "../library/LibraryPanel";
+import { preloadRememberedCovers } from "../library/panel/coverPreload";
 import { PasswordDialog } from "../library/PasswordDialog";
 import { shortcutsSlot } from "../reader/keys/shortcutKeys";
 import { designsSlot } from "../designer/designsSlot";
@@ -92,4 +93,7 @@ const slots: ShellSlots = {
   SnapshotPreview: lazySlot(() => import("../reader/snapshots/SnapshotPreview").then((m) => m.SnapshotPreview)),
 };
 
+// The covers the list opened with last time are asked for before the records: in by the list's
+// first paint, where they came only after it.
+preloadRememberedCovers();
 startShell(slots);

@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useAppStore } from "../core/store";
 import { LibraryPanel } from "./LibraryPanel";
-import { openingCoversMs } from "./panel/coverPreload";
+import { openingCoversMs, preloadCovers, preloadRememberedCovers } from "./panel/coverPreload";
 import { forgetPanelChoices } from "./panel/panelChoices";
 import { book, freshLibrary, storedBook } from "./testStore";
 
@@ -31,6 +31,20 @@ const library = [
   book({ id: "b", title: "Anatomy of Calm", author: "Mira Stone", favorite: true, status: "finished", shelves: ["Work"], lastOpenedAt: "2025-04-01T00:00:00.000Z" }),
   book({ id: "c", title: "ئانا يۇرت", author: "", shelves: ["Work", "Home"], addedAt: "2025-03-01T00:00:00.000Z" }),
 ];
+
+// Preloaded pictures (not in the page) are kept to be loaded by the test; nothing loads them here.
+function watchPreloads() {
+  const asked: HTMLImageElement[] = [];
+  const cardsWhenAsked: number[] = [];
+  const source = vi.spyOn(HTMLImageElement.prototype, "src", "set").mockImplementation(function (this: HTMLImageElement, value: string) {
+    if (!this.isConnected) {
+      asked.push(this);
+      cardsWhenAsked.push(document.querySelectorAll(".book-card").length);
+    }
+    this.setAttribute("src", value);
+  });
+  return { asked, cardsWhenAsked, restore: () => source.mockRestore() };
+}
 
 describe("search and tabs", () => {
   it("search narrows the list while the tab counts stay those of the whole library", async () => {
@@ -93,19 +107,6 @@ describe("search and tabs", () => {
     expect(await screen.findByText("Qutadghu Bilig")).toBeTruthy();
   });
 
-  // Preloaded pictures (not in the page) are kept to be loaded by the test; nothing loads them here.
-  function watchPreloads() {
-    const asked: HTMLImageElement[] = [];
-    const cardsWhenAsked: number[] = [];
-    const source = vi.spyOn(HTMLImageElement.prototype, "src", "set").mockImplementation(function (this: HTMLImageElement, value: string) {
-      if (!this.isConnected) {
-        asked.push(this);
-        cardsWhenAsked.push(document.querySelectorAll(".book-card").length);
-      }
-      this.setAttribute("src", value);
-    });
-    return { asked, cardsWhenAsked, restore: () => source.mockRestore() };
-  }
   const listHidden = () => document.querySelector<HTMLElement>(".book-list")?.style.visibility === "hidden";
   const covered = (count: number) =>
     Array.from({ length: count }, (_, i) =>
@@ -156,6 +157,83 @@ describe("search and tabs", () => {
       expect(listHidden()).toBe(hiddenFor > 0);
       await waitFor(() => expect(listHidden()).toBe(false), { timeout: hiddenFor + 1000 });
       expect(performance.now() - started).toBeGreaterThanOrEqual(hiddenFor - 1);
+    } finally {
+      preloads.restore();
+    }
+  });
+  it("shows at once a list whose opening covers came before the records, and asks for none again", async () => {
+    const books = Array.from({ length: 3 }, (_, i) => book({ id: `e${i}`, title: `Early ${i}`, cover: `varek://localhost/cover/e${i}` }));
+    const preloads = watchPreloads();
+    try {
+      // As at the start, from the covers the list opened with last time.
+      void preloadCovers(books);
+      for (const image of preloads.asked) image.dispatchEvent(new Event("load"));
+      await freshLibrary([]);
+      useAppStore.setState({ ready: false });
+      panel();
+      const asked = preloads.asked.length;
+      useAppStore.setState({ ready: true, books });
+      await screen.findByText("Early 0");
+      expect(listHidden()).toBe(false);
+      expect(preloads.asked.length).toBe(asked);
+    } finally {
+      preloads.restore();
+    }
+  });
+});
+
+describe("the next start's covers", () => {
+  const kept = () => JSON.parse(localStorage.getItem("openingCovers") ?? "null") as string[] | null;
+  const coversShown = () =>
+    Array.from(document.querySelectorAll<HTMLImageElement>(".book-cover img")).map((img) => img.getAttribute("src"));
+
+  it("keeps the covers the start view opens with, and the next start asks for them before any record", async () => {
+    localStorage.clear();
+    const many = Array.from({ length: 200 }, (_, i) =>
+      book({ id: `k${i}`, title: `Book ${i}`, cover: `varek://localhost/cover/k${i}`, lastOpenedAt: new Date(Date.UTC(2025, 0, 1, 0, i)).toISOString() }),
+    );
+    await freshLibrary(many);
+    panel();
+    await screen.findByText("Book 199");
+    const opening = coversShown();
+    expect(opening.length).toBeGreaterThan(3);
+    expect(opening.length).toBeLessThan(many.length);
+    await waitFor(() => expect(kept()).toEqual(opening));
+    // Another sort or a search is not what the next start opens with: what was kept stays.
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
+    search("Book 1");
+    await screen.findByText("Book 10");
+    expect(kept()).toEqual(opening);
+    // A book read moves to the top of the start view, and into what is kept.
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "recent" } });
+    search("");
+    useAppStore.setState({ books: many.map((b) => (b.id === "k0" ? { ...b, lastOpenedAt: "2026-01-01T00:00:00.000Z" } : b)) });
+    await waitFor(() => expect(kept()?.[0]).toBe("varek://localhost/cover/k0"));
+    const next = kept()!;
+    cleanup();
+
+    const preloads = watchPreloads();
+    try {
+      preloadRememberedCovers();
+      expect(preloads.asked.map((image) => image.getAttribute("src"))).toEqual(next);
+    } finally {
+      preloads.restore();
+    }
+  });
+
+  it.each([
+    ["nothing kept", null, []],
+    ["a text that is not JSON", "{", []],
+    ["not a list", '{"cover":"varek://localhost/cover/k1"}', []],
+    ["other addresses and pictures among them", '["https://example.org/a.jpg","data:image/png;base64,AAAA","varek://localhost/cover/k1"]', ["varek://localhost/cover/k1"]],
+    ["a list too long to be an opening", JSON.stringify(Array.from({ length: 65 }, (_, i) => `varek://localhost/cover/k${i}`)), []],
+  ])("asks at start only for kept covers' addresses: %s", (_name, stored, asked) => {
+    localStorage.clear();
+    if (stored !== null) localStorage.setItem("openingCovers", stored);
+    const preloads = watchPreloads();
+    try {
+      preloadRememberedCovers();
+      expect(preloads.asked.map((image) => image.getAttribute("src"))).toEqual(asked);
     } finally {
       preloads.restore();
     }

@@ -1,7 +1,7 @@
 // The library side panel: heading, add button, search, tabs and shelves, sorting and view switch,
 // the virtual list of book cards and the footer. Panel state lives only while it is mounted, but for
 // the sort and the view, which outlive it.
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { BookOpen, HardDrive, LayoutGrid, Library, List, PanelLeftClose, PanelRightClose, Search } from "lucide-react";
 import { directionOf } from "../core/i18n/i18n";
@@ -10,7 +10,7 @@ import { BookCard } from "./BookCard";
 import { ShelfBar } from "./ShelfBar";
 import { filterAndSortBooks, tabCounts } from "./panel/libraryFilter";
 import { librarySorts, type LibrarySort } from "./panel/librarySort";
-import { openingCoversMs, preloadCovers } from "./panel/coverPreload";
+import { openingCoversMs, preloadCovers, rememberOpeningCovers } from "./panel/coverPreload";
 import { panelChoices, rememberPanelChoices } from "./panel/panelChoices";
 import { deleteShelf } from "./panel/shelves";
 import { initialViewportHeight, listLayoutFor, virtualWindow } from "./panel/virtualList";
@@ -101,6 +101,15 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
       }),
     [],
   );
+
+  // Every start opens on this view: its opening cards' covers are kept for the next start to ask
+  // for before the records come.
+  const startView = sort === "recent" && search === "" && filter === "all";
+  useEffect(() => {
+    if (!ready || !startView) return;
+    const opens = virtualWindow(shown.length, 0, viewportHeight, listLayoutFor(false));
+    rememberOpeningCovers(shown.slice(opens.start, opens.end));
+  }, [ready, startView, shown, viewportHeight]);
 
   const removeShelf = useCallback(
     (name: string) => {
