@@ -60,13 +60,13 @@ async function listInParts(args: Record<string, string>): Promise<unknown[]> {
   return (await Promise.all(asked)).flatMap(asList);
 }
 
-/** The host's record store and book files, one command per call. */
+/** The host's record store and book files, one command per call (the library's list, eight). */
 export const desktopStorage: StorageClient = {
   async all<T>(collection: Collection, options?: ListOptions) {
     // The records come as values in one array: one parse of the answer instead of one more a record.
     // With the covers themselves (a backup: 14 KB a book) the answer is hundreds of megabytes and
-    // comes as a response body, in pieces; the library's list, a few megabytes, comes as one
-    // message, which reaches the page much sooner than a body's 8 KB pieces.
+    // comes as a response body, in pieces; the library's list, a few megabytes, comes as messages,
+    // which reach the page much sooner than a body's 8 KB pieces.
     const covers = options?.storedCovers === true;
     const args = { collection, records: "values", ...(covers ? { covers: "stored" } : {}) };
     if (collection === "books" && !covers) return (await listInParts(args)) as T[];
