@@ -33,7 +33,10 @@ class StatisticsInTheHost(fixtures.WebHostTestCase):
         self.session.wait_for("document.querySelector('.status-streak')?.textContent === '400'")
 
         self.session.run("document.querySelector('.header-actions button[aria-label=\"ئوقۇش پائالىيىتى\"]').click(); arguments[0]()")
-        state = self.session.wait_for("""document.querySelector('dialog .heatmap-grid') && document.fonts.status === 'loaded' && (() => {
+        # The map is measured once its dialog is open and its styles are in: until then every cell is
+        # at 0, or an empty inline box.
+        state = self.session.wait_for("""document.querySelector('dialog.modal[open] .heatmap-grid') && document.fonts.status === 'loaded'
+            && getComputedStyle(document.querySelector('dialog.modal .heatmap-grid')).display === 'grid' && (() => {
             const dialog = document.querySelector('dialog.modal');
             const cells = [...dialog.querySelectorAll('.heatmap-grid > span')];
             const today = cells.filter((cell) => cell.dataset.level !== 'future').pop();
