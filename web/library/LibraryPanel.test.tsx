@@ -46,6 +46,17 @@ function watchPreloads() {
   return { asked, cardsWhenAsked, restore: () => source.mockRestore() };
 }
 
+// The covers' addresses a start asks for from what is kept.
+function coversAskedAtStart(): (string | null)[] {
+  const preloads = watchPreloads();
+  try {
+    preloadRememberedCovers();
+    return preloads.asked.map((image) => image.getAttribute("src"));
+  } finally {
+    preloads.restore();
+  }
+}
+
 describe("search and tabs", () => {
   it("search narrows the list while the tab counts stay those of the whole library", async () => {
     await freshLibrary(library, { shelves: ["Work", "Home"] });
@@ -212,13 +223,7 @@ describe("the next start's covers", () => {
     const next = kept()!;
     cleanup();
 
-    const preloads = watchPreloads();
-    try {
-      preloadRememberedCovers();
-      expect(preloads.asked.map((image) => image.getAttribute("src"))).toEqual(next);
-    } finally {
-      preloads.restore();
-    }
+    expect(coversAskedAtStart()).toEqual(next);
   });
 
   it.each([
@@ -230,13 +235,7 @@ describe("the next start's covers", () => {
   ])("asks at start only for kept covers' addresses: %s", (_name, stored, asked) => {
     localStorage.clear();
     if (stored !== null) localStorage.setItem("openingCovers", stored);
-    const preloads = watchPreloads();
-    try {
-      preloadRememberedCovers();
-      expect(preloads.asked.map((image) => image.getAttribute("src"))).toEqual(asked);
-    } finally {
-      preloads.restore();
-    }
+    expect(coversAskedAtStart()).toEqual(asked);
   });
 });
 
