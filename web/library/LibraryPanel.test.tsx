@@ -46,6 +46,25 @@ function watchPreloads() {
   return { asked, cardsWhenAsked, restore: () => source.mockRestore() };
 }
 
+// The list's time limit for its opening covers, held until the test lets it run out: on a busy
+// machine it ran out before the test had looked at the hidden list.
+function holdCoversBound() {
+  const bounds: (() => void)[] = [];
+  const realSetTimeout = globalThis.setTimeout;
+  const timer = vi.spyOn(globalThis, "setTimeout").mockImplementation(((handler: () => void, ms?: number, ...rest: unknown[]) => {
+    if (ms === openingCoversMs) {
+      bounds.push(handler);
+      return 0 as unknown as ReturnType<typeof setTimeout>;
+    }
+    return realSetTimeout(handler, ms, ...rest);
+  }) as typeof setTimeout);
+  return {
+    bounds,
+    runOut: () => bounds.splice(0).forEach((bound) => bound()),
+    restore: () => timer.mockRestore(),
+  };
+}
+
 // The covers' addresses a start asks for from what is kept.
 function coversAskedAtStart(): (string | null)[] {
   const preloads = watchPreloads();
@@ -132,6 +151,7 @@ describe("search and tabs", () => {
     // The sort the reader chose before: the first cards are those of the title order.
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
     const preloads = watchPreloads();
+    const bound = holdCoversBound();
     try {
       useAppStore.setState({ ready: true, books: [...many].reverse() });
       await screen.findByText("Book 000");
@@ -148,6 +168,7 @@ describe("search and tabs", () => {
       preloads.asked[0].dispatchEvent(new Event("error"));
       await waitFor(() => expect(listHidden()).toBe(false));
     } finally {
+      bound.restore();
       preloads.restore();
     }
   });
@@ -161,14 +182,17 @@ describe("search and tabs", () => {
     useAppStore.setState({ ready: false });
     panel();
     const preloads = watchPreloads();
+    const bound = holdCoversBound();
     try {
-      const started = performance.now();
       useAppStore.setState({ ready: true, books });
       await screen.findByText("No cover");
       expect(listHidden()).toBe(hiddenFor > 0);
-      await waitFor(() => expect(listHidden()).toBe(false), { timeout: hiddenFor + 1000 });
-      expect(performance.now() - started).toBeGreaterThanOrEqual(hiddenFor - 1);
+      // The list waits for its covers as long as the bound, and no longer.
+      expect(bound.bounds.length).toBe(hiddenFor > 0 ? 1 : 0);
+      bound.runOut();
+      await waitFor(() => expect(listHidden()).toBe(false));
     } finally {
+      bound.restore();
       preloads.restore();
     }
   });
