@@ -10,7 +10,7 @@ export function escapeHtml(text: string): string {
 
 // Elements whose content stands on lines of its own, cells that sit side by side, and line breaks:
 // their words never run into their neighbours'.
-const partingElements = new Set([
+export const partingElements: ReadonlySet<string> = new Set([
   "address", "article", "aside", "blockquote", "body", "br", "caption", "center", "dd", "details", "dialog", "div",
   "dl", "dt", "fieldset", "figcaption", "figure", "footer", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup",
   "hr", "legend", "li", "main", "menu", "nav", "ol", "option", "p", "pre", "section", "summary", "table", "tbody",
