@@ -122,11 +122,11 @@ class EpubSearchInTheHost(BookHostTestCase):
         self.session.call("POST", f"/element/{next(iter(field.values()))}/value", {"text": "lighthouse keeps izmir"})
         self.assertEqual(self.session.wait_for("document.querySelector('.search-status')?.textContent === '1 matching page' && "
                                                "document.querySelector('.search-result')?.textContent"),
-                         "Page 2 · EveningThe LIGHTHOUSE keeps İzmir ships safe.Back to the top")
+                         "Page 2 · Evening The LIGHTHOUSE keeps İzmir ships safe. Back to the top")
         self.session.wait_for("CSS.highlights.get('varek-search')?.size === 1")
         self.assertEqual(self.session.run(MARKS), [["LIGHTHOUSE keeps İzmir", "2"]])
 
-        # A link of the book leaves the window on its page; the book's inline style was never needed.
+        # A link of the book leaves the window on its page; its style attribute is drawn without a blocked style.
         before = self.session.run("arguments[0](location.href)")
         self.session.run("document.querySelector('.text-page a').click(); arguments[0]()")
         self.assertEqual(self.session.run("arguments[0](location.href)"), before)

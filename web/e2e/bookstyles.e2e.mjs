@@ -5,6 +5,7 @@ import { test } from "./lib/harness.mjs";
 import { choose, readLibrary, waitForToast } from "./lib/importing.mjs";
 import { readPng } from "./lib/png.mjs";
 import { malformedEpubs, pictureBookEpub, styledChapters, styledEpub } from "./lib/styledEpubs.mjs";
+import { readerFactsScript, suiteBooks, suiteEpub } from "../../tools/suite-epubs/books.mjs";
 
 async function startInUyghur(t) {
   await t.page.setViewportSize({ width: 1400, height: 900 });
@@ -143,4 +144,56 @@ test("a book whose package or chapter is not well-formed is refused, not half re
     await t.page.click(".toast .toast-close");
   }
   assert.deepEqual((await readLibrary(t)).books, []);
+});
+
+// The facts of a book's pass that the open reader shows: its own, the library card's directions and
+// the contents panel's entries.
+async function shownFacts(t, expect) {
+  const facts = await t.page.evaluate(`(${readerFactsScript})()`);
+  const card = await t.page.evaluate(() => {
+    const card = document.querySelector(".book-card.current");
+    return { title: getComputedStyle(card.querySelector(".book-title-text")).direction, author: getComputedStyle(card.querySelector(".book-author")).direction };
+  });
+  Object.assign(facts, card);
+  if (expect.contents) {
+    await t.page.click(`.reader-heading button[aria-label="${await t.page.evaluate(() => document.querySelector(".reader-heading .icon-button").getAttribute("aria-label"))}"]`);
+    await t.page.waitForSelector(".toc-entry");
+    facts.contents = await t.page.$$eval(".toc-entry .toc-title", (titles) => titles.map((title) => title.textContent));
+  }
+  return Object.fromEntries(Object.keys(expect).map((key) => [key, facts[key]]));
+}
+
+test("books of the W3C EPUB suite pass as their tests ask: style attributes, a hidden contents entry, refused pictures, directions", async (t) => {
+  await startInUyghur(t);
+  const failed = [];
+  for (const book of suiteBooks) {
+    const before = await t.page.evaluate(() => localStorage.getItem("activeBook"));
+    await choose(t, [{ name: `${book.name}.epub`, buffer: await suiteEpub(book) }]);
+    // Several books share a title: the new one is open once it is the active book, on screen.
+    await t.page.waitForFunction(
+      ([title, previous]) => {
+        const active = localStorage.getItem("activeBook");
+        return active !== previous && document.querySelector(".reader-heading h1")?.textContent === title && document.querySelector('.text-page[data-page="1"]') && document.querySelector(`.book-card.current[data-book-id="${active}"]`);
+      },
+      [book.title, before],
+    );
+    try {
+      assert.deepEqual(await shownFacts(t, book.expect), book.expect, book.name);
+    } catch (error) {
+      failed.push(error.message);
+    }
+  }
+  assert.deepEqual(failed, []);
+  // Each refusal says why in the interface's words, one text per reason.
+  const words = await t.page.evaluate(() => ["unlisted", "format"].map((reason) => {
+    const probe = document.createElement("span");
+    probe.className = "picture-unavailable";
+    probe.setAttribute("data-picture-refused", reason);
+    document.querySelector(".text-page").append(probe);
+    const content = getComputedStyle(probe, "::before").content;
+    probe.remove();
+    return content;
+  }));
+  assert.ok(words.every((content) => /^".*[\u0600-\u06ff].*"$/.test(content)), words.join(" | "));
+  assert.notEqual(words[0], words[1]);
 });

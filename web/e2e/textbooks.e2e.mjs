@@ -96,7 +96,7 @@ test("an EPUB: contents lead to an anchor inside a page, search marks its match,
   await t.page.fill(".search-field", "istanbul hills");
   await t.page.waitForSelector(".search-result");
   assert.equal(await t.page.textContent(".search-status"), "1 matching page");
-  assert.equal(await t.page.textContent(".search-result"), "Page 1 · The SourceThe river starts in İSTANBUL hills, say the old maps.Read the far shore or the top later.");
+  assert.equal(await t.page.textContent(".search-result"), "Page 1 · The Source The river starts in İSTANBUL hills, say the old maps. Read the far shore or the top later.");
   await t.page.press(".search-field", "Enter");
   await t.page.waitForFunction(() => JSON.parse(localStorage.getItem(`progress:${localStorage.getItem("activeBook")}`)).page === 1);
   await t.page.waitForFunction(() => CSS.highlights.has("varek-search"));
@@ -107,6 +107,15 @@ test("an EPUB: contents lead to an anchor inside a page, search marks its match,
   await t.page.waitForSelector(".search-notice");
   assert.equal(await t.page.textContent(".search-notice"), "No matches in this book.");
   assert.equal(await t.page.textContent(".search-status"), "0 matching pages");
+  // The words of two paragraphs stay apart: a phrase across them is found and marked on its words,
+  // and a word made of the end of one and the start of the next is neither found nor marked.
+  await t.page.fill(".search-field", "old maps. read the");
+  await t.page.waitForFunction(() => document.querySelector(".search-status")?.textContent === "1 matching page" && CSS.highlights.get("varek-search")?.size === 1);
+  assert.deepEqual(await highlighted(t, "varek-search"), [{ text: "old maps.Read the", page: 1 }]);
+  await t.page.fill(".search-field", "maps.read");
+  await t.page.waitForSelector(".search-notice");
+  assert.equal(await t.page.textContent(".search-status"), "0 matching pages");
+  assert.equal(await t.page.evaluate(() => CSS.highlights.get("varek-search")?.size ?? 0), 0);
   await t.page.fill(".search-field", "   ");
   await t.page.waitForFunction(() => !document.querySelector(".search-notice"));
   // The bar's own close empties the query, and the marks go with it.

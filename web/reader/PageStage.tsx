@@ -13,6 +13,7 @@ import { ContinuousPdfStage } from "./ContinuousPdfStage";
 import { PdfPageView, type ScrollActivity } from "./PdfPageView";
 import type { ReadingSettingsInForce } from "./text/readingSettings";
 import { TextPageView } from "./text/TextPageView";
+import { useRefusedPictureTexts } from "./text/refusedPictures";
 import { spacerHeight } from "./text/textSlots";
 import { useTextHighlights } from "./text/useTextHighlights";
 
@@ -101,6 +102,7 @@ function PagedStage(props: PageStageProps) {
   const mountedKey = mounted.length > 0 ? `${mounted[0]}-${mounted[mounted.length - 1]}` : "";
   const annotations = props.annotations ?? noAnnotations;
   const search = props.search;
+  const refusedPictureTexts = useRefusedPictureTexts();
 
   // Every mounted converted page and the stage are observed for size changes.
   useLayoutEffect(() => {
@@ -139,7 +141,7 @@ function PagedStage(props: PageStageProps) {
     const spacer = (key: string, [first, last]: number[]) =>
       first <= last && <div key={key} className="page-spacer" data-first={first} data-last={last} style={{ height: spacerHeight(textHeights, first, last) }} />;
     stage = (
-      <div ref={textStageRef} className={mode === "double" ? `text-stage ${doubleStage}` : "text-stage"}>
+      <div ref={textStageRef} className={mode === "double" ? `text-stage ${doubleStage}` : "text-stage"} style={refusedPictureTexts}>
         {spacer("before", before)}
         {mounted.map((number) => (
           <div key={number} className="page-slot" data-slot={number}>

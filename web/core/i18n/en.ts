@@ -190,6 +190,8 @@ export const en = {
   shelfHint: "Shelves group books your own way. Add books to a shelf from the book menu (…). Deleting a shelf keeps its books.",
   contents: "Contents",
   emptyContents: "This book has no table of contents.",
+  pictureNotListed: "Picture not shown: the book does not list it among its files.",
+  pictureFormatUnshown: "Picture not shown: it is in a format this reader cannot draw (such as JPEG XL).",
   readingSettings: "Reading settings",
   font: "Font",
   font_ukij: "UKIJ",

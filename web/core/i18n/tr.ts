@@ -191,6 +191,8 @@ export const tr: Record<TranslationKey, string> = {
   shelfHint: "Raflar kitapları kendi düzeninize göre gruplar. Kitapları rafa kitap menüsünden (…) ekleyin. Bir rafı silmek kitaplarını silmez.",
   contents: "İçindekiler",
   emptyContents: "Bu kitabın içindekiler tablosu yok.",
+  pictureNotListed: "Resim gösterilmiyor: kitap onu kendi dosyaları arasında listelemiyor.",
+  pictureFormatUnshown: "Resim gösterilmiyor: bu okuyucunun çizemediği bir biçimde (örneğin JPEG XL).",
   readingSettings: "Okuma ayarları",
   font: "Yazı tipi",
   font_ukij: "UKIJ",

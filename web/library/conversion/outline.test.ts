@@ -2,7 +2,6 @@
 // The outline from h1 to h3 headings, its limit and levels, and the title from the first h1.
 
 import { describe, expect, it } from "vitest";
-import { htmlToText } from "./htmlText";
 import { firstHeading, headingsOutline } from "./outline";
 
 describe("headingsOutline", () => {
@@ -48,15 +47,5 @@ describe("firstHeading", () => {
   ];
   it.each(cases)("%s", (_name, pages, title) => {
     expect(firstHeading(pages)).toBe(title);
-  });
-});
-
-describe("htmlToText", () => {
-  it.each([
-    ["<p>a</p><p>b <b>c</b></p>", "ab c"],
-    ["", ""],
-    ["<img src='x'>", ""],
-  ])("%s", (html, textContent) => {
-    expect(htmlToText(html)).toBe(textContent);
   });
 });

@@ -73,6 +73,7 @@ const cases: Case[] = [
     book: {
       chapters: [chapter("plate", "", { href: "plate.svg", type: "image/svg+xml", content: svgDocument(`<image width="60" height="80" xlink:href="p.png"/>`) })],
       files: { "OEBPS/p.png": png },
+      extraManifest: `<item id="p" href="p.png" media-type="image/png"/>`,
     },
     check: (doc) => expect(pictureSources(doc)).toEqual([pngUrl]),
   },
@@ -179,6 +180,15 @@ const cases: Case[] = [
       metadata: `<dc:title>2024 Varek كىتابى</dc:title><dc:creator dir="ltr">ئەخمەت Ahmet</dc:creator>`,
     },
     check: (doc) => expect(doc.direction).toEqual({ title: "rtl", author: "ltr" }),
+  },
+  {
+    name: "a title of direction auto reads by its first letter though the package is right to left",
+    book: {
+      chapters: [chapter("c1", "<p>x</p>")],
+      packageAttributes: `dir="rtl"`,
+      metadata: `<dc:title dir="auto">CSS: مغامرة جديدة!</dc:title><dc:creator dir="auto">ئەخمەت</dc:creator><dc:creator>Ahmet</dc:creator>`,
+    },
+    check: (doc) => expect(doc.direction).toBeUndefined(),
   },
   {
     name: "creators of different directions declare none for the author",

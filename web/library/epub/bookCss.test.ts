@@ -2,7 +2,7 @@
 // renamed or left to the reader, and nothing that fetches, runs or escapes the page.
 
 import { describe, expect, it } from "vitest";
-import { fontFaces, fontReference, scopeStyleSheet, stripComments } from "./bookCss";
+import { fontFaces, fontReference, inlineStyleRule, scopeStyleSheet, stripComments } from "./bookCss";
 
 const scope = ".b";
 const families = new Map([["book serif", "varek-book-font-0"]]);
@@ -45,6 +45,21 @@ describe("scoping a book's style sheet", () => {
   ];
   it.each(dropped)("drops %s", (_name, css) => {
     expect(scoped(css)).toBe("");
+  });
+});
+
+describe("a style attribute as a rule of the book's sheet", () => {
+  const weight = ":not(#varek-inline):not(#varek-inline):not(#varek-inline)";
+  it.each([
+    ["aliases as in a sheet", "-epub-writing-mode: vertical-rl", false, `.s${weight} { -webkit-writing-mode: vertical-rl; writing-mode: vertical-rl; inline-size: 70vh; max-block-size: 100%; overflow: auto }`],
+    ["the book's own font on an element", `font-family: "Book Serif"; color: red`, false, `.s${weight} { font-family: "varek-book-font-0"; color: red }`],
+    ["the body keeps the reader's font", `font-family: "Book Serif"; color: red`, true, `.s${weight} { color: red }`],
+    ["a brace cannot end the rule", "color: red } p { display: none", false, ""],
+    ["a brace in a string is text", `quotes: "{" "}"`, false, `.s${weight} { quotes: "{" "}" }`],
+    ["a remote picture and a comment go", "background: url(https://tracker.example/p.png); /* x */ color: blue", false, `.s${weight} { color: blue }`],
+    ["nothing left, no rule", "position: fixed", false, ""],
+  ])("%s", (_name, style, isBody, expected) => {
+    expect(inlineStyleRule(".s", style, families, isBody)).toBe(expected);
   });
 });
 

@@ -171,6 +171,9 @@ function reachesOutside(value: string): boolean {
   return /@import|image-set\(\s*['"]?(?!data:)/i.test(value);
 }
 
+// A brace outside a string would end the rule it is written into (a style attribute has no block).
+const opensBlock = (value: string) => /[{}]/.test(value.replace(/"(?:\\.|[^"\\])*"|'(?:\\.|[^'\\])*'/g, ""));
+
 const genericFamilies = new Set(["serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui", "math", "emoji", "fangsong", "ui-serif", "ui-sans-serif", "ui-monospace", "ui-rounded"]);
 
 const familyKey = (name: string) => name.trim().replace(/^(['"])(.*)\1$/, "$2").trim().toLowerCase();
@@ -223,7 +226,7 @@ function safeDeclarations(block: string, families: ReadonlyMap<string, string>, 
   for (const declaration of parseDeclarations(block).flatMap(aliasDeclarations)) {
     let { value } = declaration;
     const { name } = declaration;
-    if (forbiddenProperties.has(name) || reachesOutside(value)) continue;
+    if (forbiddenProperties.has(name) || reachesOutside(value) || opensBlock(value)) continue;
     // The body's font is the reader's to choose; elsewhere the book's own fonts are kept.
     if (name === "font-family") {
       const own = isBody ? undefined : bookFamilies(value, families);
@@ -329,3 +332,15 @@ export function fontFaces(css: string): { family: string; source: number; descri
 export function scopeStyleSheet(css: string, scope: string, families: ReadonlyMap<string, string>): string {
   return scopeRules(css, scope, families, 0);
 }
+
+/**
+ * An element's style attribute (its url() values resolved) as a rule of the book's sheet. The
+ * selector carries the weight of three ids, so that it outranks the book's own rules as a style
+ * attribute would; the body's style keeps the reader's font.
+ */
+export function inlineStyleRule(selector: string, style: string, families: ReadonlyMap<string, string>, isBody: boolean): string {
+  const declarations = safeDeclarations(stripComments(style), families, isBody);
+  return declarations === "" ? "" : `${selector}${inlineWeight} { ${declarations} }`;
+}
+
+const inlineWeight = ":not(#varek-inline):not(#varek-inline):not(#varek-inline)";

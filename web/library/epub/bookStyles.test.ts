@@ -81,6 +81,36 @@ describe("a book's style sheets", () => {
   });
 });
 
+describe("a book's style attributes", () => {
+  it("become rules of the book's sheet, one per distinct style, with the body's on the wrapper of its pages", async () => {
+    const chapter = xhtmlDoc(
+      `<p style="-epub-hyphens: auto; background: url(img/p.png)">one</p><p style="-epub-hyphens: auto; background: url(img/p.png)">two</p>` +
+        `<li style="display: none">hidden</li><p style="background: url(https://x.example/t.png)">three</p>`,
+    ).replace("<body>", `<body style="font-family: serif; color: green">`).replace("<html ", `<html style="margin: 0" `);
+    const epub = await buildEpub({
+      chapters: [
+        { id: "a", href: "a.xhtml", body: "", content: chapter },
+        { id: "b", href: "b.xhtml", body: `<p style="display: none">four</p>` },
+        { id: "c", href: "c.xhtml", body: "<p>five</p>" },
+      ],
+      extraManifest: `<item id="pic" href="img/p.png" media-type="image/png"/>`,
+      files: { "OEBPS/img/p.png": png },
+    });
+    const doc = await loadEpubDocument(epub);
+    expect(doc.pages).toEqual([
+      `<div class="varek-book-body" data-book-style="0"><p data-book-style="1">one</p><p data-book-style="1">two</p><li data-book-style="2">hidden</li><p data-book-style="3">three</p></div>`,
+      `<div class="varek-book-body"><p data-book-style="2">four</p></div>`,
+      `<p>five</p>`,
+    ]);
+    const rules = doc.styles!.css.split("\n").map((rule) => rule.replace(/:not\(#varek-inline\)/g, ""));
+    expect(rules).toEqual([
+      `.varek-book-body[data-book-style="0"] { margin: 0; color: green }`,
+      `.varek-book-body [data-book-style="1"] { -webkit-hyphens: auto; hyphens: auto; background: url("data:image/png;base64,iVBORw==") }`,
+      `.varek-book-body [data-book-style="2"] { display: none }`,
+    ]);
+  });
+});
+
 describe("documents that are not well-formed", () => {
   const opf = packageXml({ manifest: `<item id="a" href="a.xhtml" media-type="application/xhtml+xml"/>`, spine: `<itemref idref="a"/>` });
   it.each([

@@ -3,7 +3,7 @@
 // sheet for the whole book, each chapter's rules kept to the pages of that chapter.
 
 import type { BookFont, BookStyles } from "../conversion/documentTypes";
-import { bookFamilyName, droppedUrl, fontFaces, fontReference, scopeStyleSheet, stripComments } from "./bookCss";
+import { bookFamilyName, droppedUrl, fontFaces, fontReference, inlineStyleRule, scopeStyleSheet, stripComments } from "./bookCss";
 import type { EpubArchive } from "./epubArchive";
 import { resolveEpubPath } from "./epubPaths";
 import { deobfuscateFont } from "./fontObfuscation";
@@ -14,6 +14,8 @@ const maxImportDepth = 4;
 /** The class every chapter's wrapper carries; with its sheet number it is the scope of the chapter's rules. */
 export const bookBodyClass = "varek-book-body";
 export const sheetScope = (sheet: number) => `.${bookBodyClass}[data-book-sheet="${sheet}"]`;
+/** The attribute that stands for an element's style attribute: the number of its rule in the book's styles. */
+export const inlineStyleAttribute = "data-book-style";
 
 const isFont = (path: string, type: string) => /font|opentype|truetype|woff/i.test(type) || fontExtensions.has(path.slice(path.lastIndexOf(".") + 1).toLowerCase());
 const leavesArchive = (reference: string) => /^[a-z][a-z0-9+.-]*:|^[/\\]{2}/i.test(reference.trim());
@@ -21,6 +23,8 @@ const leavesArchive = (reference: string) => /^[a-z][a-z0-9+.-]*:|^[/\\]{2}/i.te
 export class BookStyleReader {
   private readonly sheets = new Map<string, Promise<string>>();
   private readonly fontPaths: string[] = [];
+  // Each distinct style attribute once, by its resolved text; the body's apart, as it keeps the reader's font.
+  private readonly inlineStyles = new Map<string, { id: number; css: string; isBody: boolean }>();
 
   constructor(
     private readonly archive: EpubArchive,
@@ -54,6 +58,40 @@ export class BookStyleReader {
     return sheet;
   }
 
+  /**
+   * Takes every style attribute of the chapter out of its markup (the page policy would refuse it)
+   * into a rule of the book's styles, marking the element with the rule's number; the root's style
+   * goes to the body, whose pages' wrapper carries it. Whether the chapter had any.
+   */
+  async carryInlineStyles(doc: Document, body: Element, chapterPath: string): Promise<boolean> {
+    const root = doc.documentElement;
+    const rootStyle = root !== body && root.hasAttribute("style") ? `${root.getAttribute("style")};` : "";
+    root.removeAttribute("style");
+    if (rootStyle !== "") body.setAttribute("style", rootStyle + (body.getAttribute("style") ?? ""));
+    let carried = false;
+    for (const element of [body, ...Array.from(body.querySelectorAll("[style]"))]) {
+      const style = element.getAttribute("style");
+      if (style === null) continue;
+      element.removeAttribute("style");
+      carried = true;
+      const isBody = element === body;
+      const css = await this.resolveUrls(stripComments(style), chapterPath);
+      const key = `${isBody ? "body" : "element"}:${css}`;
+      let entry = this.inlineStyles.get(key);
+      if (!entry) {
+        entry = { id: this.inlineStyles.size, css, isBody };
+        this.inlineStyles.set(key, entry);
+      }
+      element.setAttribute(inlineStyleAttribute, String(entry.id));
+    }
+    return carried;
+  }
+
+  /** Whether some chapter had style attributes, which the book's styles carry. */
+  get hasInlineStyles(): boolean {
+    return this.inlineStyles.size > 0;
+  }
+
   // Every reference made absolute to the book: imports inlined, pictures as data URLs, fonts as
   // numbered references to their files, anything else dropped.
   private async resolve(css: string, sheetPath: string, depth: number): Promise<string> {
@@ -64,6 +102,10 @@ export class BookStyleReader {
       const media = match[3].trim();
       text = text.replace(match[0], () => (media ? `@media ${media} { ${imported} }` : imported));
     }
+    return this.resolveUrls(text, sheetPath);
+  }
+
+  private async resolveUrls(text: string, sheetPath: string): Promise<string> {
     const urls = new Map<string, string>();
     for (const match of text.matchAll(/url\(\s*(['"]?)([^'")]*)\1\s*\)/gi)) {
       if (urls.has(match[0])) continue;
@@ -100,7 +142,16 @@ export class BookStyleReader {
       const clear = algorithm ? await deobfuscateFont(bytes, algorithm, this.identifier) : bytes;
       fonts.push({ family: families.get(face.family)!, bytes: clear, descriptors: face.descriptors });
     }
-    const css = sheets.map((sheet, i) => scopeStyleSheet(sheet, sheetScope(i), families)).join("\n");
+    const css = [
+      ...sheets.map((sheet, i) => scopeStyleSheet(sheet, sheetScope(i), families)),
+      // After the sheets, so that a style attribute wins where its weight ties.
+      ...Array.from(this.inlineStyles.values(), ({ id, css, isBody }) => {
+        const element = `[${inlineStyleAttribute}="${id}"]`;
+        return inlineStyleRule(isBody ? `.${bookBodyClass}${element}` : `.${bookBodyClass} ${element}`, css, families, isBody);
+      }),
+    ]
+      .filter((rule) => rule !== "")
+      .join("\n");
     return { css, fonts };
   }
 }

@@ -5,6 +5,9 @@ import { followFallbacks, isShownPictureType, itemType } from "./epubFallbacks";
 import { imageTypeOf } from "./epubPaths";
 import type { ManifestItem } from "./epubTypes";
 
+/** Why a picture of the archive is not drawn; the reader says which in the picture's place. */
+export type PictureRefusal = "unlisted" | "format";
+
 type NativeBase64 = Uint8Array & { toBase64?: () => string };
 
 // The platform's own encoder where it has one: several times faster than the archive reader's.
@@ -53,18 +56,24 @@ export class EpubArchive {
 
   /**
    * The path of the picture to show for a path: the file itself when the page can draw its type,
-   * else the first fallback in the manifest that it can draw and the archive holds; none otherwise.
+   * else the first fallback in the manifest that it can draw and the archive holds; none otherwise,
+   * and none for a file the manifest does not list, which is no part of the book.
    */
   picturePath(path: string): string | undefined {
     const item = this.itemsByHref.get(path);
-    if (!item) return this.has(path) && isShownPictureType(this.mediaType(path)) ? path : undefined;
+    if (!item) return undefined;
     const shown = followFallbacks(item, this.itemsById, (i) => isShownPictureType(itemType(i)) && this.has(i.href));
     return shown?.href;
   }
 
-  /** Whether the book holds the picture but the page can draw neither it nor any fallback of it. */
-  isUndrawable(path: string): boolean {
-    return this.has(path) && this.picturePath(path) === undefined;
+  /**
+   * Why the archive's picture at a path is not drawn: the manifest does not list it, or the page
+   * can draw neither it nor a fallback of it. None when it is drawn or the archive lacks it.
+   */
+  pictureRefusal(path: string): PictureRefusal | undefined {
+    if (!this.has(path)) return undefined;
+    if (!this.itemsByHref.has(path)) return "unlisted";
+    return this.picturePath(path) === undefined ? "format" : undefined;
   }
 
   /** A data URL of the picture to show for a path (see picturePath), or an empty text when there is none. */

@@ -40,7 +40,7 @@ describe("EPUB pages", () => {
   });
 
   it("keeps a chapter that holds only a picture", async () => {
-    const doc = await loadDocument("epub", await buildEpub({ chapters: [{ id: "a", href: "a.xhtml", body: `<div><img src="p.png"/></div>` }], files: { "OEBPS/p.png": new Uint8Array([1]) } }));
+    const doc = await loadDocument("epub", await buildEpub({ chapters: [{ id: "a", href: "a.xhtml", body: `<div><img src="p.png"/></div>` }], files: { "OEBPS/p.png": new Uint8Array([1]) }, extraManifest: `<item id="p" href="p.png" media-type="image/png"/>` }));
     expect(doc.pages).toHaveLength(1);
     expect(doc.pages[0]).toContain(`src="data:image/png;base64,AQ=="`);
   });
@@ -62,7 +62,9 @@ describe("EPUB pages", () => {
       `<svg xmlns="http://www.w3.org/2000/svg"><script>alert(4)</script><rect onload="alert(5)"/></svg>`;
     const doc = await loadDocument("epub", await buildEpub({ chapters: [{ id: "a", href: "a.xhtml", body }] }));
     const html = doc.pages.join("");
-    expect(html).not.toMatch(/onclick|onload|<script|javascript:|https:|<iframe|<form|<input|style=/i);
+    expect(html).not.toMatch(/onclick|onload|<script|javascript:|https:|<iframe|<form|<input|\sstyle=/i);
+    // The style attribute's rule leaves out what reaches outside the book.
+    expect(doc.styles?.css ?? "").not.toMatch(/https:/);
   });
 });
 

@@ -6,7 +6,7 @@ import { headingsOutline } from "../conversion/outline";
 import { paginateHtml } from "../conversion/paginate";
 import { sanitizeHtml } from "../conversion/sanitize";
 import { percentDecode } from "./epubPaths";
-import { bookBodyClass } from "./bookStyles";
+import { bookBodyClass, inlineStyleAttribute } from "./bookStyles";
 import type { EpubChapter, EpubTocEntry } from "./epubTypes";
 import { escapeHtml } from "../conversion/htmlText";
 import { readEpub } from "./readEpub";
@@ -53,6 +53,7 @@ function pageWrapper(chapter: EpubChapter): ((page: string) => string) | undefin
   if (sheet !== undefined) open += ` data-book-sheet="${sheet}"`;
   if (root?.dir) open += ` dir="${escapeHtml(root.dir)}"`;
   if (root?.lang) open += ` lang="${escapeHtml(root.lang)}"`;
+  if (root?.style) open += ` ${inlineStyleAttribute}="${escapeHtml(root.style)}"`;
   open += ">";
   return (page) => `${open}${page}</div>`;
 }

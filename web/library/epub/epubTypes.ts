@@ -20,6 +20,8 @@ export interface ChapterRoot {
   className?: string;
   dir?: string;
   lang?: string;
+  /** The number of the rule that carries the body's style attribute. */
+  style?: string;
 }
 
 export interface EpubTocEntry {

@@ -73,15 +73,18 @@ describe("readEpub spine", () => {
   });
 });
 
+// Manifest items without a media type for the pictures of a book, as their paths are written there.
+const listed = (hrefs: string[]) => hrefs.map((href, i) => `<item id="pic${i}" href="${href}"/>`).join("");
+
 describe("readEpub pictures", () => {
   it.each([
-    ["a parent-folder reference", "text/ch1.xhtml", `<img src="../images/a.png"/>`, { "OEBPS/images/a.png": png }, pngUrl],
-    ["a percent-escaped blank", "text/ch1.xhtml", `<img src="../images/my%20pic.png"/>`, { "OEBPS/images/my pic.png": png }, pngUrl],
-    ["a type from the extension", "ch1.xhtml", `<img src="p.JPG"/>`, { "OEBPS/p.JPG": png }, "data:image/jpeg;base64,iVBORw=="],
-    ["a missing picture gets an empty src", "ch1.xhtml", `<img src="none.png"/>`, {}, ""],
-    ["a remote picture is looked up in the archive, never fetched", "ch1.xhtml", `<img src="https://evil.example/x.png"/>`, {}, ""],
-  ])("%s", async (_name, href, body, files, src) => {
-    const epub = await buildEpub({ chapters: [ch("c1", body, { href })], files });
+    ["a parent-folder reference", "text/ch1.xhtml", `<img src="../images/a.png"/>`, { "OEBPS/images/a.png": png }, ["images/a.png"], pngUrl],
+    ["a percent-escaped blank", "text/ch1.xhtml", `<img src="../images/my%20pic.png"/>`, { "OEBPS/images/my pic.png": png }, ["images/my%20pic.png"], pngUrl],
+    ["a type from the extension", "ch1.xhtml", `<img src="p.JPG"/>`, { "OEBPS/p.JPG": png }, ["p.JPG"], "data:image/jpeg;base64,iVBORw=="],
+    ["a missing picture gets an empty src", "ch1.xhtml", `<img src="none.png"/>`, {}, ["none.png"], ""],
+    ["a remote picture is looked up in the archive, never fetched", "ch1.xhtml", `<img src="https://evil.example/x.png"/>`, {}, [], ""],
+  ])("%s", async (_name, href, body, files, hrefs, src) => {
+    const epub = await buildEpub({ chapters: [ch("c1", body, { href })], files, extraManifest: listed(hrefs) });
     const html = (await readEpub(epub)).chapters[0].html;
     const img = new DOMParser().parseFromString(html, "text/html").querySelector("img");
     expect(img?.getAttribute("src")).toBe(src);
@@ -105,12 +108,23 @@ describe("readEpub pictures", () => {
     ["xlink:href", `<svg:svg viewBox="0 0 10 10"><svg:image xlink:href="img/c.png" width="10" height="10"/></svg:svg>`],
     ["href", `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><g><image href="img/c.png"/></g></svg>`],
   ])("turns an SVG wrapper with %s into a plain picture", async (_name, svg) => {
-    const epub = await buildEpub({ chapters: [ch("c1", `<div>${svg}</div>`)], files: { "OEBPS/img/c.png": png } });
+    const epub = await buildEpub({ chapters: [ch("c1", `<div>${svg}</div>`)], files: { "OEBPS/img/c.png": png }, extraManifest: listed(["img/c.png"]) });
     const html = (await readEpub(epub)).chapters[0].html;
     const div = new DOMParser().parseFromString(html, "text/html").querySelector("div");
     expect(div?.children).toHaveLength(1);
     expect(div?.children[0].localName).toBe("img");
     expect(div?.children[0].getAttribute("src")).toBe(pngUrl);
+  });
+
+  it("refuses a picture the manifest does not list, in an img or an SVG wrapper, and says so in its place", async () => {
+    const body = `<p><img src="red.png" alt="red square"/></p><div><svg xmlns="http://www.w3.org/2000/svg"><image href="red.png"/></svg></div>`;
+    const epub = await buildEpub({ chapters: [ch("c1", body)], files: { "OEBPS/red.png": png } });
+    const page = new DOMParser().parseFromString((await readEpub(epub)).chapters[0].html, "text/html").body;
+    expect(page.querySelector("img")).toBeNull();
+    expect(Array.from(page.querySelectorAll(".picture-unavailable"), (e) => [e.getAttribute("data-picture-refused"), e.textContent])).toEqual([
+      ["unlisted", "red square (red.png)"],
+      ["unlisted", "red.png"],
+    ]);
   });
 
   it("marks every id as an anchor", async () => {

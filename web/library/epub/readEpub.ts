@@ -2,7 +2,7 @@
 // pictures inlined as data URLs and their style sheets, navigation and cover.
 
 import { DocumentError, invalidDocument, invalidEpub } from "../conversion/documentErrors";
-import { EpubArchive } from "./epubArchive";
+import { EpubArchive, type PictureRefusal } from "./epubArchive";
 import { hasEncryptedContent } from "./epubEncryption";
 import { readNavigation } from "./epubNavigation";
 import { isSvgDocument, readableSpineItem } from "./epubFallbacks";
@@ -10,7 +10,7 @@ import { resolveEpubPath } from "./epubPaths";
 import type { DeclaredDirection, TextDirection } from "../../core/records";
 import type { ChapterRoot, EpubChapter, EpubContent, ManifestItem } from "./epubTypes";
 import { elementsByLocalName, parseWellFormed, parseXml } from "./xml";
-import { BookStyleReader } from "./bookStyles";
+import { BookStyleReader, inlineStyleAttribute } from "./bookStyles";
 import { obfuscatedFiles, uniqueIdentifier } from "./fontObfuscation";
 
 const dublinCore = "http://purl.org/dc/elements/1.1/";
@@ -18,6 +18,8 @@ const xlink = "http://www.w3.org/1999/xlink";
 const xhtml = "http://www.w3.org/1999/xhtml";
 const opsNs = "http://www.idpf.org/2007/ops";
 const xmlNs = "http://www.w3.org/XML/1998/namespace";
+/** The attribute of a refused picture's place that says why it is not drawn. */
+export const pictureRefusalAttribute = "data-picture-refused";
 
 interface ChapterRead {
   chapter: EpubChapter;
@@ -34,16 +36,20 @@ function dublinCoreElements(opf: Document, name: string): Element[] {
 
 const textOf = (element: Element) => (element.textContent ?? "").trim();
 
-function directionAttribute(element: Element | undefined): TextDirection | undefined {
+function directionAttribute(element: Element | undefined): TextDirection | "auto" | undefined {
   const dir = element?.getAttribute("dir")?.trim().toLowerCase();
-  return dir === "ltr" || dir === "rtl" ? dir : undefined;
+  return dir === "ltr" || dir === "rtl" || dir === "auto" ? dir : undefined;
 }
 
-// Each element's own dir, else the package's. Creators that disagree declare nothing for the
-// author text they make together.
+// Each element's own dir, else the package's; an element's "auto" leaves its text to its first
+// strong letter, whatever the package says. Creators that disagree declare nothing for the author
+// text they make together.
 function declaredDirection(opf: Document, titles: Element[], creators: Element[]): DeclaredDirection | undefined {
   const packageDir = directionAttribute(elementsByLocalName(opf, "package")[0]);
-  const dirOf = (element: Element) => directionAttribute(element) ?? packageDir;
+  const dirOf = (element: Element) => {
+    const dir = directionAttribute(element) ?? packageDir;
+    return dir === "auto" ? undefined : dir;
+  };
   const direction: DeclaredDirection = {};
   const title = titles[0] && dirOf(titles[0]);
   if (title) direction.title = title;
@@ -99,14 +105,14 @@ function readSpine(opf: Document, manifest: ReadonlyMap<string, ManifestItem>): 
   return entries;
 }
 
-// A picture the page cannot draw, with no fallback it can: its place says so, by its description
-// or its file name.
-function unavailablePicture(img: Element, path: string): Element {
+// A picture that is not drawn: its place says so (the reader writes why, by the refusal it
+// carries), with its description or its file name.
+function refusedPicture(img: Element, path: string, refusal: PictureRefusal): Element {
   const place = img.ownerDocument.createElementNS(xhtml, "span");
   const alt = img.getAttribute("alt")?.trim();
   const name = path.slice(path.lastIndexOf("/") + 1);
   place.setAttribute("class", "picture-unavailable");
-  place.setAttribute("role", "img");
+  place.setAttribute(pictureRefusalAttribute, refusal);
   place.textContent = alt ? `${alt} (${name})` : name;
   return place;
 }
@@ -116,7 +122,8 @@ async function inlinePictures(body: Element, chapterPath: string, archive: EpubA
     const src = img.getAttribute("src");
     if (src === null || src.startsWith("data:")) continue;
     const path = resolveEpubPath(chapterPath, src);
-    if (archive.isUndrawable(path)) img.replaceWith(unavailablePicture(img, path));
+    const refusal = archive.pictureRefusal(path);
+    if (refusal) img.replaceWith(refusedPicture(img, path, refusal));
     else img.setAttribute("src", await archive.pictureUrl(path));
   }
   // SVG wrappers (common for full-page pictures) become plain pictures.
@@ -126,9 +133,14 @@ async function inlinePictures(body: Element, chapterPath: string, archive: EpubA
     let svg: Element | null = image.parentElement;
     while (svg && svg !== body && svg.localName.toLowerCase() !== "svg") svg = svg.parentElement;
     if (!svg || svg === body) continue;
+    const path = resolveEpubPath(chapterPath, href);
+    const refusal = archive.pictureRefusal(path);
     const img = body.ownerDocument.createElementNS(xhtml, "img");
-    img.setAttribute("src", await archive.pictureUrl(resolveEpubPath(chapterPath, href)));
-    svg.replaceWith(img);
+    if (refusal) svg.replaceWith(refusedPicture(img, path, refusal));
+    else {
+      img.setAttribute("src", await archive.pictureUrl(path));
+      svg.replaceWith(img);
+    }
   }
 }
 
@@ -158,7 +170,9 @@ function chapterRoot(doc: Document, body: Element): ChapterRoot | undefined {
   if (dir === "ltr" || dir === "rtl" || dir === "auto") root.dir = dir;
   const lang = [body, html].map((e) => e.getAttributeNS(xmlNs, "lang") ?? e.getAttribute("xml:lang") ?? e.getAttribute("lang")).find((l) => l?.trim());
   if (lang) root.lang = lang.trim();
-  return root.className || root.dir || root.lang ? root : undefined;
+  const style = body.getAttribute(inlineStyleAttribute);
+  if (style !== null) root.style = style;
+  return root.className || root.dir || root.lang || root.style ? root : undefined;
 }
 
 // The type attribute of the EPUB namespace, which sanitising drops, as a data attribute that the
@@ -183,8 +197,10 @@ async function readChapter(item: ManifestItem, archive: EpubArchive, styles: Boo
   }
   const css = await styles.chapterCss(doc, item.href);
   if (/\|\s*type/.test(css)) markEpubTypes(body);
+  const styled = await styles.carryInlineStyles(doc, body, item.href);
   const chapter: EpubChapter = { href: item.href, html: innerHtml(body) };
-  const root = chapterRoot(doc, body);
+  // The rules of its style attributes hold inside the wrapper of its pages.
+  const root = chapterRoot(doc, body) ?? (styled ? {} : undefined);
   if (root) chapter.root = root;
   return { chapter, css };
 }
@@ -252,7 +268,7 @@ export async function readEpub(bytes: Uint8Array): Promise<EpubContent> {
     toc: await readNavigation(archive, manifest, spineToc),
     cover: await readCover(opf, manifest, archive),
   };
-  if (sheets.size > 0) content.styles = await styles.bookStyles([...sheets.keys()]);
+  if (sheets.size > 0 || styles.hasInlineStyles) content.styles = await styles.bookStyles([...sheets.keys()]);
   const direction = declaredDirection(opf, titles, creators);
   if (direction) content.direction = direction;
   const pageDirection = pageProgression(opf);

@@ -14,6 +14,14 @@ function page(html: string, number = 1): HTMLElement {
   return element;
 }
 
+// A range's markup shows where it starts and ends (without the paragraph it lies in).
+const markupOf = (ranges: Range[]) =>
+  ranges.map((range) => {
+    const holder = document.createElement("div");
+    holder.append(range.cloneContents());
+    return holder.innerHTML.replace(/^<p>|<\/p>$/g, "");
+  });
+
 // Each range as the text it covers.
 const covered = (ranges: Range[]) => ranges.map((range) => range.toString());
 
@@ -32,14 +40,21 @@ describe("finding a text in a page", () => {
   ])("%s", (_name, html, text, all, expected) => {
     const root = page(html);
     const ranges = findTextRanges(root, text, all);
-    // A range's markup shows where it starts and ends.
-    const markup = ranges.map((range) => {
-      const holder = document.createElement("div");
-      holder.append(range.cloneContents());
-      return holder.innerHTML;
-    });
-    expect(markup.map((m) => m.replace(/^<p>|<\/p>$/g, ""))).toEqual(expected);
+    expect(markupOf(ranges)).toEqual(expected);
     for (const range of ranges) expect(root.contains(range.startContainer) && root.contains(range.endContainer)).toBe(true);
+  });
+
+  it.each([
+    ["a phrase across two paragraphs", "<p>key derivation</p><p>pbkdf2 here</p>", "derivation pbkdf2", ["derivation</p><p>pbkdf2"]],
+    ["no word across two paragraphs", "<p>key derivation</p><p>pbkdf2 here</p>", "derivationpbkdf2", []],
+    ["no word across two cells", "<table><tr><td>Salt</td><td>16</td></tr></table>", "salt16", []],
+    ["no word across a line break", "<p>first line<br>second</p>", "linesecond", []],
+    ["no word across a list item, though it matches inside the next", "<ul><li>ab</li><li>cab</li></ul>", "bc", []],
+    ["a word across inline markup", "<p>un<b>break</b>able</p>", "unbreakable", ["un<b>break</b>able"]],
+    ["a later match after a false one", "<p>ab</p><p>c abc</p>", "abc", ["abc"]],
+  ])("as a search reads the page: %s", (_name, html, text, expected) => {
+    const ranges = findTextRanges(page(html), text, true, true);
+    expect(markupOf(ranges)).toEqual(expected);
   });
 
   it("covers the page's own characters, leaving the whitespace around the match out", () => {

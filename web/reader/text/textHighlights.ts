@@ -38,7 +38,7 @@ export function textHighlightRanges(stage: ParentNode | null, annotations: reado
       // A note whose text is no longer on its page paints nothing.
       if (name) ranges.get(name)!.push(...findTextRanges(page, annotation.text, false));
     }
-    if (searching) ranges.get(searchHighlightName)!.push(...findTextRanges(page, query, true));
+    if (searching) ranges.get(searchHighlightName)!.push(...findTextRanges(page, query, true, true));
   }
   return ranges;
 }
