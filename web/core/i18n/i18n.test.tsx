@@ -15,8 +15,8 @@ afterEach(async () => {
 });
 
 describe("tables", () => {
-  it("hold the 407 keys of the interface", () => {
-    expect(enKeys).toHaveLength(407);
+  it("hold the 409 keys of the interface", () => {
+    expect(enKeys).toHaveLength(409);
   });
 
   it.each(languages)("%s has exactly the English keys, each a non-empty text", (language) => {
@@ -32,8 +32,8 @@ describe("tables", () => {
     }
   });
 
-  it("has 36 keys with values to fill in", () => {
-    expect(enKeys.filter((key) => placeholders(en[key as keyof typeof en]).length > 0)).toHaveLength(36);
+  it("has 38 keys with values to fill in", () => {
+    expect(enKeys.filter((key) => placeholders(en[key as keyof typeof en]).length > 0)).toHaveLength(38);
   });
 
   it.each(languages)("%s pairs every plural entry and lists seven weekdays", (language) => {

@@ -2,6 +2,7 @@
 // lengths are counted, never rendered sizes, so the cut is the same on every screen and font size.
 
 import { escapeHtml } from "./htmlText";
+import type { Slicer } from "./slices";
 
 /** The weight one page may reach: characters of text plus pictures. */
 export const pageBudget = 2200;
@@ -48,13 +49,16 @@ export function paginateHtml(html: string, budget: number = pageBudget): string[
   return paginateNodes(body.childNodes, budget);
 }
 
-/** Pagination of nodes already parsed (the children of a body or a fragment). */
-export function paginateNodes(nodes: ArrayLike<Node>, budget: number = pageBudget): string[] {
-  const pages: string[] = [];
-  let page = "";
-  let weight = 0;
-  for (const child of Array.from(nodes)) {
-    for (const block of flattenBlocks(child, budget)) {
+// Packs blocks onto pages one by one, so that a long book can be cut in slices.
+export class PageCutter {
+  readonly pages: string[] = [];
+  private page = "";
+  private weight = 0;
+
+  constructor(private readonly budget: number) {}
+
+  add(child: Node): void {
+    for (const block of flattenBlocks(child, this.budget)) {
       const markup = blockMarkup(block);
       if (markup === undefined) continue;
       const pictures = pictureCount(block);
@@ -62,15 +66,41 @@ export function paginateNodes(nodes: ArrayLike<Node>, budget: number = pageBudge
       const name = block.nodeType === Node.ELEMENT_NODE ? (block as Element).localName : "";
       if (text.trim() === "" && pictures === 0 && name !== "hr" && name !== "table") continue;
       const blockWeight = text.length + pictureWeight * pictures;
-      if (weight > 0 && weight + blockWeight > budget) {
-        pages.push(page);
-        page = "";
-        weight = 0;
+      if (this.weight > 0 && this.weight + blockWeight > this.budget) {
+        this.pages.push(this.page);
+        this.page = "";
+        this.weight = 0;
       }
-      page += markup;
-      weight += blockWeight;
+      this.page += markup;
+      this.weight += blockWeight;
     }
   }
-  if (page !== "" || pages.length === 0) pages.push(page);
-  return pages;
+
+  finish(): string[] {
+    if (this.page !== "" || this.pages.length === 0) this.pages.push(this.page);
+    return this.pages;
+  }
+}
+
+/** Pagination of nodes already parsed (the children of a body or a fragment). */
+export function paginateNodes(nodes: ArrayLike<Node>, budget: number = pageBudget): string[] {
+  const cutter = new PageCutter(budget);
+  for (const child of Array.from(nodes)) cutter.add(child);
+  return cutter.finish();
+}
+
+/** The same pages, cut in slices that give the event loop back; `done` maps a share of the nodes to progress. */
+export async function paginateNodesInSlices(
+  nodes: ArrayLike<Node>,
+  slicer: Slicer,
+  done: (share: number) => number = (share) => share,
+  budget: number = pageBudget,
+): Promise<string[]> {
+  const cutter = new PageCutter(budget);
+  const children = Array.from(nodes);
+  for (const [index, child] of children.entries()) {
+    cutter.add(child);
+    await slicer.breathe(done((index + 1) / children.length));
+  }
+  return cutter.finish();
 }
