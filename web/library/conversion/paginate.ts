@@ -14,19 +14,26 @@ export const splittableContainers: ReadonlySet<string> = new Set([
   "div", "section", "article", "main", "header", "footer", "aside", "body", "figure",
 ]);
 
-/** The block nodes of a node: large containers are opened, everything else is one block. */
-export function* flattenBlocks(node: Node, budget: number = pageBudget): Generator<Node> {
+/**
+ * The block nodes of a node: large containers are opened, everything else is one block. `opened`
+ * hears of each container opened, whose own tag and attributes are not kept.
+ */
+export function* flattenBlocks(node: Node, budget: number = pageBudget, opened?: (container: Element) => void): Generator<Node> {
   if (
     node.nodeType === Node.ELEMENT_NODE &&
     splittableContainers.has((node as Element).localName) &&
     (node.textContent ?? "").length > containerThreshold * budget &&
     (node as Element).children.length > 1
   ) {
-    for (const child of Array.from(node.childNodes)) yield* flattenBlocks(child, budget);
+    opened?.(node as Element);
+    for (const child of Array.from(node.childNodes)) yield* flattenBlocks(child, budget, opened);
     return;
   }
   yield node;
 }
+
+/** Told the anchor of an opened container and the page its first block went to. */
+export type OpenedAnchor = (anchor: string, page: number) => void;
 
 // Pictures and drawings (inline SVG, counted once however deeply its parts nest) weigh the same.
 function pictureCount(node: Node): number {
@@ -55,10 +62,21 @@ export class PageCutter {
   private page = "";
   private weight = 0;
 
-  constructor(private readonly budget: number) {}
+  // Anchors of opened containers waiting for the page of the container's first block.
+  private waiting: string[] = [];
+
+  constructor(
+    private readonly budget: number,
+    private readonly openedAnchor?: OpenedAnchor,
+  ) {}
+
+  private opened = (container: Element) => {
+    const anchor = container.getAttribute("data-anchor");
+    if (anchor !== null && this.openedAnchor) this.waiting.push(anchor);
+  };
 
   add(child: Node): void {
-    for (const block of flattenBlocks(child, this.budget)) {
+    for (const block of flattenBlocks(child, this.budget, this.opened)) {
       const markup = blockMarkup(block);
       if (markup === undefined) continue;
       const pictures = pictureCount(block);
@@ -73,6 +91,7 @@ export class PageCutter {
       }
       this.page += markup;
       this.weight += blockWeight;
+      for (const anchor of this.waiting.splice(0)) this.openedAnchor?.(anchor, this.pages.length + 1);
     }
   }
 
@@ -94,9 +113,10 @@ export async function paginateNodesInSlices(
   nodes: ArrayLike<Node>,
   slicer: Slicer,
   done: (share: number) => number = (share) => share,
+  openedAnchor?: OpenedAnchor,
   budget: number = pageBudget,
 ): Promise<string[]> {
-  const cutter = new PageCutter(budget);
+  const cutter = new PageCutter(budget, openedAnchor);
   const children = Array.from(nodes);
   for (const [index, child] of children.entries()) {
     cutter.add(child);

@@ -29,9 +29,19 @@ function anchorMarkers(id: string): string[] {
 
 const anchorAttribute = /data-anchor="([^"]*)"/g;
 
-/** Where each serialised anchor value stands: the pages that hold it, in order. */
+/**
+ * Where each serialised anchor value stands: the pages that hold it, in order; and the pages where
+ * opened containers began, whose own anchors the pages no longer hold.
+ */
 class AnchorIndex {
   private readonly pagesOf = new Map<string, number[]>();
+  private readonly openedAt = new Map<string, number[]>();
+
+  addOpened(id: string, page: number): void {
+    const pages = this.openedAt.get(id);
+    if (!pages) this.openedAt.set(id, [page]);
+    else pages.push(page);
+  }
 
   addPage(html: string, page: number): void {
     for (const match of html.matchAll(anchorAttribute)) {
@@ -48,6 +58,8 @@ class AnchorIndex {
       const page = this.pagesOf.get(marker)?.find((p) => p >= start);
       if (page !== undefined && (first === undefined || page < first)) first = page;
     }
+    const opened = this.openedAt.get(id)?.find((p) => p >= start);
+    if (opened !== undefined && (first === undefined || opened < first)) first = opened;
     return first;
   }
 }
@@ -106,7 +118,8 @@ export async function loadEpubDocument(bytes: Uint8Array, slicer: Slicer = new S
     if (!hasContent(nodes)) continue;
     const wrap = pageWrapper(chapter);
     const share = (done: number) => readShare + ((index + done) / chapters.length) * cutShare;
-    const chapterPages = await paginateNodesInSlices(nodes.childNodes, slicer, share);
+    const before = pages.length;
+    const chapterPages = await paginateNodesInSlices(nodes.childNodes, slicer, share, (id, page) => anchors.addOpened(id, before + page));
     for (const page of wrap ? chapterPages.map(wrap) : chapterPages) {
       pages.push(page);
       anchors.addPage(page, pages.length);
