@@ -43,7 +43,7 @@ combined.write_text("<html><head><meta charset='utf-8'><title>The Python Standar
                     + "\n".join(parts) + "</body></html>", encoding="utf-8")
 
 common = ["pandoc", str(combined), "-f", "html", "--resource-path", str(SOURCE), "--metadata", "title=The Python Standard Library"]
-# Each page of the reference is a chapter of its own, as in the book its index describes.
+# Chapters cut at the second heading level: at the first, pandoc writes the whole reference as one.
 subprocess.run(common + ["-t", "epub3", "--epub-chapter-level=2", "--toc-depth=3", "-o", str(books["epub"])], check=True)
 subprocess.run(common + ["-t", "docx", "-o", str(books["docx"])], check=True)
 subprocess.run(common + ["-t", "gfm", "-o", str(books["md"])], check=True)
