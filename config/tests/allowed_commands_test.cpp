@@ -156,7 +156,7 @@ TEST(AllowedCommands, OwnCommandsAreNotLookedUp) {
                          "file_get", "file_delete", "export_file", "clipboard_image",
                          "show_rtl_notification", "updater_configured", "open_orvel_website",
                          "export_backup", "file_put_piece", "file_put_base64_piece", "file_put_finish",
-                         "scan_backup", "restore_backup_book",
+                         "scan_backup", "restore_backup_book", "book_cache_put", "book_cache_get",
                          "no_such_command"};
   auto access = make_access();
   for (const char* name : names) {

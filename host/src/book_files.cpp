@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "varek/host/book_cache.h"
 #include "varek/host/commands.h"
 #include "varek/host/file_io.h"
 #include "varek/host/uuid_text.h"
@@ -90,6 +91,9 @@ Result<void> file_put(const framework::AppPaths& app, const std::string& id, con
     remove_pending(pending);
     return renamed;
   }
+  // The pages cut from the old file are not this file's; the page rebuilds them (it also checks
+  // the book's hash, so a cache left by a failed removal is never shown for another file).
+  (void)book_cache_remove(app, id);
   return sync_folder(folder);
 }
 
@@ -102,6 +106,8 @@ Result<Bytes> file_get(const framework::AppPaths& app, const std::string& id) {
 Result<void> file_delete(const framework::AppPaths& app, const std::string& id) {
   auto path = book_file_path(app, id);
   if (!path) return path.error();
+  // The cache first: a failure leaves the book whole and the removal can be tried again.
+  if (auto cache = book_cache_remove(app, id); !cache) return cache;
   struct stat info {};
   if (::stat(path->c_str(), &info) != 0) return {};  // nothing there: nothing to remove
   if (::unlink(path->c_str()) != 0) return file_error("cannot remove", *path, last_error());

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "varek/host/backup_commands.h"
+#include "varek/host/book_cache.h"
 #include "varek/host/book_files.h"
 #include "varek/host/file_io.h"
 
@@ -153,6 +154,8 @@ Result<void> file_put_finish(const framework::AppPaths& app, const std::string& 
   if (::rename(pending.c_str(), book->c_str()) != 0) {
     return file_error("cannot rename " + pending.string() + " to", *book, last_error());
   }
+  // A restored or replaced book is converted again at its next opening.
+  (void)book_cache_remove(app, id);
   return sync_folder(book->parent_path());
 }
 

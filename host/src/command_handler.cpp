@@ -11,6 +11,7 @@
 #include "varek/framework/json_text.h"
 #include "varek/host/backup_commands.h"
 #include "varek/host/backup_scan.h"
+#include "varek/host/book_cache.h"
 #include "varek/host/commands.h"
 #include "varek/host/list_parts.h"
 #include "varek/host/list_read_ahead.h"
@@ -96,6 +97,20 @@ const std::map<std::string, Body, std::less<>>& commands() {
        [](const auto& app, const CommandArgs& args, Responder& responder) {
          TAKE(id, args.text("id"));
          answer_void(responder, file_delete(app, *id));
+       }},
+      // A converted book's pages beside its file; none kept answers no bytes.
+      {"book_cache_put",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(id, args.text("id"));
+         TAKE(data, args.bytes("data"));
+         answer_void(responder, book_cache_put(app, *id, *data));
+       }},
+      {"book_cache_get",
+       [](const auto& app, const CommandArgs& args, Responder& responder) {
+         TAKE(id, args.text("id"));
+         auto data = book_cache_get(app, *id);
+         if (!data) return responder.reject_error(data.error());
+         responder.resolve_bytes(std::move(*data));
        }},
       {"export_file",
        [](const auto& app, const CommandArgs& args, Responder& responder) {

@@ -6,6 +6,11 @@ export const browserDbVersion = 1;
 export const browserStores = ["books", "settings", "snapshots", "reading_sessions", "files"] as const;
 export type BrowserStore = (typeof browserStores)[number];
 
+/** The key of a converted book's kept pages in "files", beside its bytes under the book id. */
+export function pagesKey(id: string): string {
+  return `${id}.pages`;
+}
+
 let opening: Promise<IDBDatabase> | undefined;
 
 function open(): Promise<IDBDatabase> {

@@ -16,6 +16,8 @@ export interface FakeHost extends HostBridge {
   calls: HostCall[];
   records: Map<string, Map<string, string>>;
   files: Map<string, Uint8Array>;
+  /** Converted books' kept pages, by book id; they go whenever the book file changes or goes. */
+  pageCaches: Map<string, Uint8Array>;
   exported: Map<string, Uint8Array>;
   clipboard: Uint8Array[];
   /** What the save dialog answers: a path, or null for a cancelled dialog. */
@@ -78,6 +80,7 @@ export function createFakeHost(): FakeHost {
     calls: [],
     records: new Map(),
     files: new Map(),
+    pageCaches: new Map(),
     exported: new Map(),
     clipboard: [],
     dialogAnswer: null,
@@ -129,6 +132,7 @@ export function createFakeHost(): FakeHost {
           return null;
         case "file_put":
           host.files.set(text(name, args, "id"), bytes(name, args, "data"));
+          host.pageCaches.delete(text(name, args, "id"));
           return null;
         case "file_get": {
           const stored = host.files.get(text(name, args, "id"));
@@ -136,8 +140,19 @@ export function createFakeHost(): FakeHost {
           return options?.bytesResult ? stored.slice() : [...stored];
         }
         case "file_delete":
+          host.pageCaches.delete(text(name, args, "id"));
           host.files.delete(text(name, args, "id"));
           return null;
+        case "book_cache_put": {
+          const id = text(name, args, "id");
+          if (!host.files.has(id)) throw `no book file for ${id}: its pages are not kept`;
+          host.pageCaches.set(id, bytes(name, args, "data"));
+          return null;
+        }
+        case "book_cache_get": {
+          const kept = host.pageCaches.get(text(name, args, "id")) ?? new Uint8Array(0);
+          return options?.bytesResult ? kept.slice() : [...kept];
+        }
         case "export_file":
           host.exported.set(text(name, args, "path"), bytes(name, args, "data"));
           return null;
@@ -172,6 +187,7 @@ export function createFakeHost(): FakeHost {
           pending.delete(id);
           if (!whole || whole.length !== args.size) throw "the pending file is not whole";
           host.files.set(id, whole);
+          host.pageCaches.delete(id);
           return null;
         }
         case "clipboard_image":

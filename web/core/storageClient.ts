@@ -1,6 +1,6 @@
 // The one door to stored data: records and book files, kept by the desktop host's commands or, in a
 // plain browser, by the browser database. The path is chosen at every call.
-import { browserTransaction } from "./browserDb";
+import { browserTransaction, pagesKey } from "./browserDb";
 import { blobBytes, toBytes } from "./bytes";
 import { invokeCommand } from "./framework";
 import { onDesktopHost } from "./hostPath";
@@ -115,7 +115,11 @@ export const browserStorage: StorageClient = {
   },
   async saveFile(id, bytes) {
     const blob = new Blob([bytes.slice()]);
-    await browserTransaction("files", "readwrite", (store) => store.put(blob, id));
+    // Pages cut from an older file of the book are not this file's.
+    await browserTransaction("files", "readwrite", (store) => {
+      store.delete(pagesKey(id));
+      return store.put(blob, id);
+    });
   },
   async readFile(id) {
     const stored = await browserTransaction<unknown>("files", "readonly", (store) => store.get(id));
@@ -123,7 +127,10 @@ export const browserStorage: StorageClient = {
     return stored instanceof Blob ? blobBytes(stored) : toBytes(stored);
   },
   async deleteFile(id) {
-    await browserTransaction("files", "readwrite", (store) => store.delete(id));
+    await browserTransaction("files", "readwrite", (store) => {
+      store.delete(pagesKey(id));
+      return store.delete(id);
+    });
   },
 };
 

@@ -410,6 +410,8 @@ export const en = {
   updatePreservesBooks: "Your books, notes and reading position are kept.",
   updateInstalled: "Update complete. Varek will reopen.",
   importingCount: "Adding book {{current}} of {{total}}…",
+  importingPercent: "Adding your book… {{percent}}%",
+  loadingPercent: "Opening your book… {{percent}}%",
   updateRestartFailed: "The update is installed, but Varek could not restart. Start it again to finish.",
   updateRolledBack: "Version {{version}} could not start, so the update was undone and the previous version was put back.",
 };

@@ -32,8 +32,8 @@ describe("tables", () => {
     }
   });
 
-  it("has 36 keys with values to fill in", () => {
-    expect(enKeys.filter((key) => placeholders(en[key as keyof typeof en]).length > 0)).toHaveLength(36);
+  it("has 38 keys with values to fill in", () => {
+    expect(enKeys.filter((key) => placeholders(en[key as keyof typeof en]).length > 0)).toHaveLength(38);
   });
 
   it.each(languages)("%s pairs every plural entry and lists seven weekdays", (language) => {

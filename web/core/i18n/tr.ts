@@ -411,6 +411,8 @@ export const tr: Record<TranslationKey, string> = {
   updatePreservesBooks: "Kitaplarınız, notlarınız ve okuma konumunuz korunur.",
   updateInstalled: "Güncelleme tamamlandı. Varek yeniden açılacak.",
   importingCount: "Kitap ekleniyor: {{current}} / {{total}}…",
+  importingPercent: "Kitabınız ekleniyor… %{{percent}}",
+  loadingPercent: "Kitabınız açılıyor… %{{percent}}",
   updateRestartFailed: "Güncelleme yüklendi ancak Varek yeniden başlatılamadı. Bitirmek için yeniden başlatın.",
   updateRolledBack: "{{version}} sürümü başlatılamadı; güncelleme geri alındı ve önceki sürüm yeniden yüklendi.",
 };

@@ -411,6 +411,8 @@ export const ug: Record<TranslationKey, string> = {
   updatePreservesBooks: "كىتابلىرىڭىز، خاتىرىلىرىڭىز ۋە ئوقۇش ئورنىڭىز ساقلىنىپ قالىدۇ.",
   updateInstalled: "يېڭىلاش تاماملاندى. ۋارېك قايتا ئېچىلىدۇ.",
   importingCount: "كىتاب قوشۇلۇۋاتىدۇ: \u2066{{current}} / {{total}}\u2069…",
+  importingPercent: "كىتابىڭىز قوشۇلۇۋاتىدۇ… \u2066{{percent}}%\u2069",
+  loadingPercent: "كىتابىڭىز ئېچىلىۋاتىدۇ… \u2066{{percent}}%\u2069",
   updateRestartFailed: "يېڭىلاش ئورنىتىلدى، لېكىن ۋارېك قايتا قوزغالمىدى. تاماملاش ئۈچۈن ئۇنى قايتا قوزغىتىڭ.",
   updateRolledBack: "{{version}} نەشرى قوزغالمىدى، شۇڭا يېڭىلاش بىكار قىلىنىپ، ئالدىنقى نەشرى ئەسلىگە كەلتۈرۈلدى.",
 };

@@ -6,6 +6,9 @@ import { buildDocx, wordLink, wordParagraph } from "../testing/zipFixtures";
 import { documentToHtml } from "./documentToHtml";
 import { paginateHtml } from "./paginate";
 import { loadDocument } from "./loadDocument";
+import { Marked } from "marked";
+import { sanitizeHtml } from "./sanitize";
+import { buildEpub } from "../testing/zipFixtures";
 
 const utf8 = (text: string) => new TextEncoder().encode(text);
 
@@ -120,5 +123,33 @@ describe("loadDocument pages", () => {
     const bytes = utf8(md);
     const doc = await loadDocument("md", bytes);
     expect(doc.pages).toEqual(paginateHtml(await documentToHtml("md", bytes)));
+  });
+});
+
+describe("loadDocument in slices", () => {
+  // More blocks than one piece of HTML holds, with a reference link defined only at the end.
+  const blocks = Array.from({ length: 450 }, (_, i) => (i === 3 ? "See [the end][end]." : `Paragraph ${i} ${"k".repeat(40)}`));
+  const markdown = `# Long\n\n${blocks.join("\n\n")}\n\n[end]: #last\n`;
+  const epubChapters = Array.from({ length: 6 }, (_, i) => ({ id: `c${i}`, href: `c${i}.xhtml`, body: `<h1>Bob ${i}</h1>${"<p>söz söz</p>".repeat(300)}` }));
+
+  it.each([
+    ["md", async () => utf8(markdown)],
+    ["txt", async () => utf8(blocks.join("\n\n"))],
+    ["epub", async () => buildEpub({ chapters: epubChapters })],
+  ] as const)("gives the event loop back and reports its progress up to 1 (%s)", async (format, bytes) => {
+    const progress: number[] = [];
+    let turns = 0;
+    const sliced = await loadDocument(format, await bytes(), { sliceMs: 0, progress: (p) => progress.push(p), slices: (n) => (turns = n) });
+    expect(turns).toBeGreaterThan(10);
+    expect(progress.at(-1)).toBe(1);
+    expect(progress.every((p, i) => i === 0 || p >= progress[i - 1])).toBe(true);
+    expect(sliced).toEqual(await loadDocument(format, await bytes()));
+  });
+
+  it("cuts Markdown in pieces into the pages of the whole text", async () => {
+    const whole = sanitizeHtml(new Marked({ gfm: true }).parse(markdown, { async: false }));
+    const doc = await loadDocument("md", utf8(markdown));
+    expect(doc.pages).toEqual(paginateHtml(whole));
+    expect(doc.pages.join("")).toContain('<a href="#last">the end</a>');
   });
 });

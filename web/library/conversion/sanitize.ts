@@ -74,9 +74,17 @@ function makePurifier(): Purifier {
   return instance;
 }
 
+// The sanitiser keeps what it removed until its next call, and those nodes hold the whole parsed
+// document alive: tens of megabytes after a big book.
+function forgetRemoved(instance: Purifier): void {
+  instance.removed = [];
+}
+
 export function sanitizeHtml(html: string): string {
   purifier ??= makePurifier();
-  return purifier.sanitize(html, sanitizeSettings);
+  const clean = purifier.sanitize(html, sanitizeSettings);
+  forgetRemoved(purifier);
+  return clean;
 }
 
 /**
@@ -85,5 +93,7 @@ export function sanitizeHtml(html: string): string {
  */
 export function sanitizeToNodes(html: string): DocumentFragment {
   purifier ??= makePurifier();
-  return purifier.sanitize(html, { ...sanitizeSettings, RETURN_DOM_FRAGMENT: true }) ?? new DocumentFragment();
+  const nodes = purifier.sanitize(html, { ...sanitizeSettings, RETURN_DOM_FRAGMENT: true }) ?? new DocumentFragment();
+  forgetRemoved(purifier);
+  return nodes;
 }

@@ -102,6 +102,20 @@ describe("EPUB outline", () => {
     expect(doc.outline).toEqual([{ title: "N", page: 3, level: 0, anchor: "n" }]);
   });
 
+  it("leads an entry whose target is a large section, taken apart by the cut, to the page its text starts on", async () => {
+    // The section's own tag and anchor are not kept on the pages; its first paragraph starts page 2.
+    const sectioned: ChapterSpec[] = [
+      { id: "c1", href: "c1.xhtml", body: `${long(2190)}<section id="big"><p>${"b".repeat(1000)}</p><p>${"c".repeat(1000)}</p></section><div id="small"><p>d</p></div>` },
+    ];
+    const files = navFile(li("c1.xhtml#big", "Big") + li("c1.xhtml#small", "Small"));
+    const doc = await loadDocument("epub", await buildEpub({ chapters: sectioned, extraManifest: navItem, files }));
+    expect(doc.pages.some((page) => page.includes('data-anchor="big"'))).toBe(false);
+    expect(doc.outline).toEqual([
+      { title: "Big", page: 2, level: 0, anchor: "big" },
+      { title: "Small", page: 2, level: 0, anchor: "small" },
+    ]);
+  });
+
   it("caps the level at 3 and drops entries outside the book", async () => {
     const deep = li("c1.xhtml", "L0", li("c1.xhtml", "L1", li("c1.xhtml", "L2", li("c1.xhtml", "L3", li("c1.xhtml", "L4", li("c2.xhtml", "L5"))))));
     const doc = await load({ extraManifest: navItem, files: navFile(deep + li("elsewhere.xhtml", "Gone")) });

@@ -229,7 +229,8 @@ async function readCover(opf: Document, manifest: ReadonlyMap<string, ManifestIt
   return bytes ? new Blob([bytes as Uint8Array<ArrayBuffer>], { type }) : undefined;
 }
 
-export async function readEpub(bytes: Uint8Array): Promise<EpubContent> {
+/** `chapterRead`, when given, is awaited after each chapter with the share of the spine read. */
+export async function readEpub(bytes: Uint8Array, chapterRead?: (share: number) => Promise<void>): Promise<EpubContent> {
   const archive = await EpubArchive.open(bytes);
   if (await hasEncryptedContent(archive)) throw new DocumentError(invalidDocument, "encrypted content (DRM)");
 
@@ -247,8 +248,10 @@ export async function readEpub(bytes: Uint8Array): Promise<EpubContent> {
   const chapters: EpubChapter[] = [];
   // Chapters that share their style sheets share one numbered sheet of the book's styles.
   const sheets = new Map<string, number>();
-  for (const { item, spinePath } of readSpine(opf, manifest)) {
+  const spine = readSpine(opf, manifest);
+  for (const [index, { item, spinePath }] of spine.entries()) {
     const read = await readChapter(item, archive, styles);
+    await chapterRead?.((index + 1) / spine.length);
     if (!read) continue;
     const { chapter, css } = read;
     if (spinePath !== item.href) chapter.spineHref = spinePath;

@@ -4,6 +4,8 @@ import type { TextKey, TranslationValues } from "../../core/i18n/i18n";
 import type { Book, BookFormat } from "../../core/records";
 import type { BookPatch, OpenPosition } from "../../core/store";
 import type { ConvertedFormat, LoadedDocument } from "../conversion/documentTypes";
+import type { ConversionWatch } from "../conversion/loadDocument";
+import type { KeptPages } from "./keptPages";
 import type { PlaceholderFormat } from "../pdf/covers";
 import type { PdfDocument } from "../pdf/engine";
 import type { PdfPasswords } from "./pdfPasswords";
@@ -29,7 +31,9 @@ export interface ImportDeps {
   sha256Hex(bytes: Uint8Array): Promise<string>;
   drawPlaceholderCover(title: string, format: PlaceholderFormat): string;
   scaleCoverImage(image: Blob): Promise<string>;
-  loadDocument(format: ConvertedFormat, bytes: Uint8Array): Promise<LoadedDocument>;
+  loadDocument(format: ConvertedFormat, bytes: Uint8Array, watch?: ConversionWatch): Promise<LoadedDocument>;
+  /** What conversions made, handed to the first opening and kept beside the book file. */
+  keptPages: KeptPages;
   /** Resolves with the typed password; rejects with "CANCELED" when the dialog is closed. */
   promptPassword(wrong: boolean): Promise<string>;
   /** The password question currently shown, if any, so that its asker can recognise it later. */

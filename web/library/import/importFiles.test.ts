@@ -8,6 +8,8 @@ import type { PdfDocument } from "../pdf/engine";
 import type { ImportDeps, ImportStore } from "./importDeps";
 import { createImporter } from "./importFiles";
 import { coded } from "./importToast";
+import { createKeptPages } from "./keptPages";
+import { memoryPageCache } from "./pageCacheTestKit";
 
 const encode = (s: string) => new TextEncoder().encode(s);
 const decode = (b: Uint8Array) => new TextDecoder().decode(b);
@@ -68,6 +70,7 @@ function harness(overrides: Partial<ImportDeps> = {}, answers: (string | null)[]
     drawPlaceholderCover: (_title, format) => `placeholder-${format}`,
     scaleCoverImage: async () => "scaled",
     loadDocument: async (_format, bytes) => ({ pages: [`<p>${decode(bytes)}</p>`], outline: [], title: "", author: "" }),
+    keptPages: createKeptPages(memoryPageCache(), () => {}),
     promptPassword: async (wrong) => {
       h.prompts.push(wrong);
       const answer = answers.shift();

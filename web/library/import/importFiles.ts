@@ -1,7 +1,7 @@
 // The import of chosen or dropped files: each file is recognised, fingerprinted, checked against the
 // library, converted or opened, covered, stored and made the active book, one after the other.
 import { bookFormat, makeBook, type Book, type BookFormat } from "../../core/records";
-import type { ConvertedFormat } from "../conversion/documentTypes";
+import type { ConvertedFormat, LoadedDocument } from "../conversion/documentTypes";
 import type { PdfDocument } from "../pdf/engine";
 import { detectFormat, stripExtension } from "./detectFormat";
 import type { ImportDeps } from "./importDeps";
@@ -38,9 +38,16 @@ export function createImporter(deps: ImportDeps): Importer {
   let running = false;
   let idle: { promise: Promise<void>; resolve(): void } | undefined;
 
-  /** Title, author, pages and cover of a converted document, as the new book record. */
-  async function convertedBook(file: File, bytes: Uint8Array, format: ConvertedFormat, hash: string): Promise<Book> {
-    const doc = await deps.loadDocument(format, bytes).catch((error: unknown) => {
+  /** Title, author, pages and cover of a converted document, as the new book record, with the document. */
+  async function convertedBook(
+    file: File,
+    bytes: Uint8Array,
+    format: ConvertedFormat,
+    hash: string,
+    alone: boolean,
+  ): Promise<{ book: Book; doc: LoadedDocument }> {
+    const progress = alone ? percentShown("importingPercent") : undefined;
+    const doc = await deps.loadDocument(format, bytes, progress ? { progress } : {}).catch((error: unknown) => {
       // The refusal of a book with a part that is not well-formed names that part.
       throw malformedPart(error) === undefined ? coded("INVALID_DOCUMENT") : error;
     });
@@ -54,7 +61,18 @@ export function createImporter(deps: ImportDeps): Importer {
       cover = deps.drawPlaceholderCover(title, format);
     }
     const book = makeBook({ title, hash, size: bytes.length, pageCount: doc.pages.length, cover, format });
-    return { ...book, title, author: doc.author, ...(doc.direction ? { direction: doc.direction } : {}) };
+    return { book: { ...book, title, author: doc.author, ...(doc.direction ? { direction: doc.direction } : {}) }, doc };
+  }
+
+  // The busy pill says how far a conversion is, in whole percents.
+  function percentShown(key: "importingPercent"): (done: number) => void {
+    let shown = -1;
+    return (done) => {
+      const percent = Math.floor(done * 100);
+      if (percent === shown) return;
+      shown = percent;
+      deps.setBusyKey(key, { percent });
+    };
   }
 
   /**
@@ -98,7 +116,7 @@ export function createImporter(deps: ImportDeps): Importer {
     }
   }
 
-  async function importOne(file: File, isSample: boolean): Promise<void> {
+  async function importOne(file: File, isSample: boolean, alone: boolean): Promise<void> {
     const bytes = await fileBytes(file);
     const format: BookFormat | undefined = detectFormat(file.name, bytes);
     if (!format) throw coded(unsupported);
@@ -113,8 +131,11 @@ export function createImporter(deps: ImportDeps): Importer {
       await importPdf(file, bytes, hash, isSample);
       return;
     }
-    const book = await convertedBook(file, bytes, format, hash);
+    const { book, doc } = await convertedBook(file, bytes, format, hash, alone);
     await store(book, bytes);
+    // The opening shows what was just made; the cache is written meanwhile, for the next one.
+    deps.keptPages.hand(book.id, doc);
+    void deps.keptPages.keep(book, doc);
     deps.store().setActive(book.id);
   }
 
@@ -130,7 +151,7 @@ export function createImporter(deps: ImportDeps): Importer {
         // A batch says how far it is; the opening of each book it makes active takes the pill meanwhile.
         if (files.length > 1) deps.setBusyKey("importingCount", { current: index + 1, total: files.length });
         try {
-          await importOne(file, isSample);
+          await importOne(file, isSample, files.length === 1);
         } catch (error) {
           const key = importFailureToast(error);
           if (key) {

@@ -13,7 +13,9 @@ import { sha256Hex } from "../pdf/hash";
 import { acceptedFileTypes } from "./detectFormat";
 import type { ImportDeps } from "./importDeps";
 import { createImporter } from "./importFiles";
+import { createKeptPages } from "./keptPages";
 import { createBookOpener } from "./openActiveBook";
+import { pageCacheStore } from "./pageCacheStore";
 import { openPdfWithPassword as openWith, type PdfPasswords } from "./pdfPasswords";
 
 export { acceptedFileTypes, detectFormat, stripExtension } from "./detectFormat";
@@ -31,6 +33,7 @@ const deps: ImportDeps = {
   drawPlaceholderCover,
   scaleCoverImage,
   loadDocument,
+  keptPages: createKeptPages(pageCacheStore, (message, error) => console.warn(message, error)),
   promptPassword,
   currentPrompt: () => usePasswordPrompt.getState().prompt,
   withdrawPrompt: (asked) => {

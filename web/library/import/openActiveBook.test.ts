@@ -8,6 +8,8 @@ import type { PdfDocument } from "../pdf/engine";
 import type { ImportDeps } from "./importDeps";
 import { createBookOpener } from "./openActiveBook";
 import { coded } from "./importToast";
+import { createKeptPages } from "./keptPages";
+import { memoryPageCache } from "./pageCacheTestKit";
 
 function opener(overrides: Partial<ImportDeps>, books: Book[], whenImportIdle?: () => Promise<void>) {
   const seen = { patches: [] as [string, BookPatch][], toasts: [] as string[], busy: [] as string[], prompts: 0 };
@@ -31,6 +33,7 @@ function opener(overrides: Partial<ImportDeps>, books: Book[], whenImportIdle?: 
     busyKey: () => busy,
     passwords: new Map<string, string>(),
     log: () => {},
+    keptPages: createKeptPages(memoryPageCache(), () => {}),
     ...overrides,
   } as unknown as ImportDeps;
   return { open: createBookOpener(deps, whenImportIdle), seen };

@@ -1,8 +1,13 @@
 // Opening the active book's stored file for the reader: a PDF through the engine (with the password
-// remembered for it), any other format converted again, its page count corrected when it changed.
+// remembered for it), any other format from what its import made or its cache, converted again only
+// when neither is there; its page count corrected when it changed.
 import { currentBook } from "../../core/store";
 import { bookFormat } from "../../core/records";
+import type { Book } from "../../core/records";
 import type { BookOpening, LoadedBookDocument } from "../../core/shell/slots";
+import type { ConvertedFormat } from "../conversion/documentTypes";
+import { knowPageTexts } from "../conversion/knownPageTexts";
+import type { CachedDocument } from "./pageCache";
 import type { PdfDocument } from "../pdf/engine";
 import type { ImportDeps } from "./importDeps";
 import { errorCode } from "../../core/errorCodes";
@@ -10,6 +15,29 @@ import { canceled } from "./importToast";
 import { openPdfWithPassword } from "./pdfPasswords";
 
 export type OpenActiveBook = (opening: BookOpening) => () => void;
+
+type OpenedText = Omit<CachedDocument, "texts"> & { texts?: readonly string[] };
+
+/** A converted book's pages: handed by its import, else read from its cache, else converted from its file. */
+async function convertedPages(deps: ImportDeps, book: Book, format: ConvertedFormat, superseded: () => boolean): Promise<OpenedText | undefined> {
+  const handed = deps.keptPages.take(book.id);
+  if (handed) return handed;
+  const cached = await deps.keptPages.read(book);
+  if (cached) return cached;
+  if (superseded()) return undefined;
+  const bytes = await deps.storage.readFile(book.id);
+  let shown = -1;
+  const progress = (done: number) => {
+    const percent = Math.floor(done * 100);
+    if (percent === shown || superseded()) return;
+    shown = percent;
+    deps.setBusyKey("loadingPercent", { percent });
+  };
+  const doc = await deps.loadDocument(format, bytes, { progress });
+  // Made again (no cache yet, a damaged one, or one of an older converter): kept for the next opening.
+  if (!superseded()) void deps.keptPages.keep(book, doc);
+  return doc;
+}
 
 function destroyQuietly(doc: PdfDocument): void {
   doc.loadingTask.destroy().catch(() => {});
@@ -45,10 +73,10 @@ export function createBookOpener(deps: ImportDeps, whenImportIdle: () => Promise
       if (superseded()) return;
       deps.setBusyKey("loading");
       try {
-        const bytes = await deps.storage.readFile(book.id);
         if (format !== "pdf") {
-          const doc = await deps.loadDocument(format, bytes);
-          if (superseded()) return;
+          const doc = await convertedPages(deps, book, format, superseded);
+          if (!doc || superseded()) return;
+          if (doc.texts) knowPageTexts(doc.pages, doc.texts);
           const pages = doc.pages.length;
           const current = currentBook(deps.store(), book.id) ?? book;
           if (current.pageCount !== pages) {
@@ -66,6 +94,7 @@ export function createBookOpener(deps: ImportDeps, whenImportIdle: () => Promise
           });
           return;
         }
+        const bytes = await deps.storage.readFile(book.id);
         const pdf = await openPdfWithPassword(
           { openPdf: deps.openPdf, promptPassword: askPassword, passwords: deps.passwords },
           bytes,
@@ -94,7 +123,7 @@ export function createBookOpener(deps: ImportDeps, whenImportIdle: () => Promise
       if (finished) return;
       // An abandoned open no longer keeps its question or its busy text on screen.
       deps.withdrawPrompt(asked);
-      if (deps.busyKey() === "loading") deps.setBusyKey("");
+      if (deps.busyKey() === "loading" || deps.busyKey() === "loadingPercent") deps.setBusyKey("");
     };
   };
 }

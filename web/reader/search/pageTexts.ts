@@ -1,6 +1,7 @@
 // The plain text of every page of a converted book, read once per opened book in slices short
 // enough to keep the page responsive, then folded for matching.
 import { htmlToText } from "../../library/conversion/htmlText";
+import { knownPageTexts } from "../../library/conversion/knownPageTexts";
 import { searchablePages, type SearchablePages } from "./searchDocument";
 
 // Longest stretch of work between two turns of the event loop.
@@ -11,6 +12,9 @@ function nextTurn(): Promise<void> {
 }
 
 export async function readPageTexts(pages: readonly string[]): Promise<SearchablePages> {
+  // Pages read back from the book's cache come with their texts.
+  const known = knownPageTexts(pages);
+  if (known) return searchablePages(known);
   const texts: string[] = [];
   let sliceStart = performance.now();
   for (const html of pages) {
