@@ -14,12 +14,14 @@ function declaresDirection(element: Element, page: Element): boolean {
 /**
  * Sets `dir` on the page's paragraphs that neither hold one nor sit inside an element of the book
  * that does (a Word paragraph's or a chapter's own direction stands). A paragraph without a strong
- * letter keeps the direction around it.
+ * letter takes the page's first one: the page's dir="auto" skips the paragraphs that have a dir,
+ * so it would no longer find that letter for them.
  */
 export function directParagraphs(page: Element): void {
   const undeclared = [...page.querySelectorAll<HTMLElement>(paragraphs)].filter((p) => !declaresDirection(p, page));
+  const pageDirection = fieldDirection(page.textContent ?? "");
   for (const paragraph of undeclared) {
-    const direction = fieldDirection(paragraph.textContent ?? "");
+    const direction = fieldDirection(paragraph.textContent ?? "") ?? pageDirection;
     if (direction) paragraph.dir = direction;
   }
 }
