@@ -286,7 +286,7 @@ describe("virtual list", () => {
   it.each([
     ["top of a 600 px list builds rows 0 to 7", 0, "Book 0000", 8],
     ["12,400 px down builds rows 97 to 107", 12_400, "Book 0097", 11],
-  ])("%s", async (_name, scrollTop, first, count) => {
+  ])("%s, each card a list item with its place among all the books", async (_name, scrollTop, first, count) => {
     await freshLibrary(many);
     panel();
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "title" } });
@@ -297,6 +297,11 @@ describe("virtual list", () => {
     expect(titles[0]).toBe(first);
     expect(titles).toHaveLength(count);
     expect((document.querySelector(".book-list-spacer") as HTMLElement).style.blockSize).toBe("124000px");
+    const items = within(screen.getByRole("list", { name: "My library" })).getAllByRole("listitem");
+    const firstPosition = Number(first.slice(5)) + 1;
+    expect(items.map((item) => [item.getAttribute("aria-posinset"), item.getAttribute("aria-setsize")])).toEqual(
+      Array.from({ length: count }, (_, i) => [String(firstPosition + i), "1000"]),
+    );
   });
 
   it("grid view builds two books per row; changing the view returns to the top", async () => {

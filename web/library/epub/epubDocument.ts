@@ -84,10 +84,11 @@ function outlineEntry(entry: EpubTocEntry, pageCount: number, anchors: AnchorInd
   return { title: entry.title, page: Math.min(start, pageCount), level, anchor: candidates[0] };
 }
 
-// A chapter's pages keep its body's class, direction and language, and the number of its style
-// sheet, on an element of their own that the book's rules are scoped to.
-function pageWrapper(chapter: EpubChapter): ((page: string) => string) | undefined {
-  const { root, sheet } = chapter;
+// A chapter's pages keep its body's class, direction and language (else the book's), and the number
+// of its style sheet, on an element of their own that the book's rules are scoped to.
+function pageWrapper(chapter: EpubChapter, bookLanguage: string | undefined): ((page: string) => string) | undefined {
+  const { sheet } = chapter;
+  const root = chapter.root?.lang || !bookLanguage ? chapter.root : { ...chapter.root, lang: bookLanguage };
   if (!root && sheet === undefined) return undefined;
   let open = `<div class="${escapeHtml([bookBodyClass, root?.className ?? ""].join(" ").trim())}"`;
   if (sheet !== undefined) open += ` data-book-sheet="${sheet}"`;
@@ -117,7 +118,7 @@ export async function loadEpubDocument(bytes: Uint8Array, slicer: Slicer = new S
     // Read, the chapter's text is no longer needed; a big book's would stay in memory meanwhile.
     chapter.html = "";
     if (!hasContent(nodes)) continue;
-    const wrap = pageWrapper(chapter);
+    const wrap = pageWrapper(chapter, content.language);
     const share = (done: number) => readShare + ((index + done) / chapters.length) * cutShare;
     const before = pages.length;
     const chapterPages = await paginateNodesInSlices(nodes.childNodes, slicer, share, (id, page) => anchors.addOpened(id, before + page));

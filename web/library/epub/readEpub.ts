@@ -276,5 +276,7 @@ export async function readEpub(bytes: Uint8Array, chapterRead?: (share: number) 
   if (direction) content.direction = direction;
   const pageDirection = pageProgression(opf);
   if (pageDirection) content.pageDirection = pageDirection;
+  const language = dublinCoreElements(opf, "language")[0]?.textContent?.trim();
+  if (language) content.language = language;
   return content;
 }
