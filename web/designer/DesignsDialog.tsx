@@ -39,7 +39,7 @@ export function DesignsDialog({ onCreate, onOpen, onClose }: DesignsDialogProps)
             <p>{t("designsEmpty")}</p>
           </div>
         ) : (
-          <ul className="design-grid">
+          <ul className="design-grid" role="list">
             {designs.map((design) => {
               const colors = design.background?.colors ?? ["#f7f0e3", "#ecdfc6"];
               const text = design.kind === "summary" ? t("yearSummary") : design.text;

@@ -187,8 +187,6 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
       <div
         ref={listRef}
         className="book-list"
-        role="list"
-        aria-label={t("library")}
         onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
       >
         {!ready ? null : shown.length === 0 ? (
@@ -199,9 +197,20 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
           </div>
         ) : (
           <div className="book-list-spacer" style={{ blockSize: view.totalHeight }}>
-            <div className={grid ? "books-grid" : "books-rows"} style={{ insetBlockStart: view.offsetTop }}>
-              {shown.slice(view.start, view.end).map((book) => (
-                <BookCard key={book.id} book={book} current={book.id === activeId} grid={grid} rtl={rtl} onOpen={onOpen} onEdit={onEdit} />
+            {/* Only the cards in view are drawn: each says where it stands among all the books listed. */}
+            <div className={grid ? "books-grid" : "books-rows"} role="list" aria-label={t("library")} style={{ insetBlockStart: view.offsetTop }}>
+              {shown.slice(view.start, view.end).map((book, i) => (
+                <BookCard
+                  key={book.id}
+                  book={book}
+                  current={book.id === activeId}
+                  grid={grid}
+                  rtl={rtl}
+                  onOpen={onOpen}
+                  onEdit={onEdit}
+                  position={view.start + i + 1}
+                  setSize={shown.length}
+                />
               ))}
             </div>
           </div>

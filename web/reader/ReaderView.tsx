@@ -386,7 +386,8 @@ const ReaderBody = memo(function ReaderBody(props: ReaderBodyProps) {
         />
       )}
       <div className="reader-body">
-        <div ref={viewportRef} className="pdf-viewport" dir="ltr">
+        {/* Focusable, so the arrow and page keys scroll the book once the focus has left the controls. */}
+        <div ref={viewportRef} className="pdf-viewport" dir="ltr" tabIndex={0} role="region" aria-label={book.title}>
           <PageStage
             {...{ pdf, textPages, mode, pageCount, measured, viewport, viewportRef, pageWidth, fontSize, reading, pdfTops, spread, step }}
             {...{ textWindow, windowTopRef, stageWindow, textStageRef, textHeights, layoutKey, showSearch, area, scrolling }}

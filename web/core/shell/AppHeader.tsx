@@ -86,7 +86,7 @@ function LibraryButton({ visible, onToggle, buttonRef, label }: NonNullable<AppH
       className={visible ? "icon-button active" : "icon-button"}
       title={label}
       aria-label={label}
-      aria-pressed={visible}
+      // Its name already says what a press does; a pressed "Hide" would read as hidden.
       aria-expanded={visible}
       aria-controls="library-panel"
       onClick={onToggle}

@@ -25,6 +25,10 @@ export function StatusBar({ habits, onStatistics, today = new Date() }: StatusBa
   const percent = book ? progressPercent(book) : 0;
   const secondsLeft = book ? (habits?.estimateSecondsLeft(book, stats) ?? 0) : 0;
 
+  const goalText = t("goalProgress", { current: minutesToday(stats, today), goal });
+  // What the button opens, then the figures as shown, each with its label: the shown text stays one
+  // piece of the name, for a user who speaks it.
+  const goalName = `${t("statistics")}: ${streak > 0 ? `${t("currentStreak")} ${streak}, ` : ""}${goalText}`;
   const saveText = persistenceError ? t("saveFailed") : book ? t("savedPosition") : t("offline");
   const goalFigures = (
     <>
@@ -34,7 +38,9 @@ export function StatusBar({ habits, onStatistics, today = new Date() }: StatusBa
           {streak}
         </span>
       )}
-      <span>{t("goalProgress", { current: minutesToday(stats, today), goal })}</span>
+      {/* Not drawn between flex items; it keeps the two figures apart as words of the shown text. */}
+      {streak > 0 && " "}
+      <span>{goalText}</span>
     </>
   );
 
@@ -60,7 +66,7 @@ export function StatusBar({ habits, onStatistics, today = new Date() }: StatusBa
         </div>
       )}
       {onStatistics ? (
-        <button type="button" className="status-goal" onClick={onStatistics}>
+        <button type="button" className="status-goal" aria-label={goalName} onClick={onStatistics}>
           {goalFigures}
         </button>
       ) : (

@@ -43,7 +43,7 @@ export function QuotesSection() {
         </button>
       </form>
       {quotes.length > 0 && (
-        <ul className="quote-list">
+        <ul className="quote-list" role="list">
           {quotes.map((quote) => (
             <li key={quote}>
               <span dir="auto">{quote}</span>

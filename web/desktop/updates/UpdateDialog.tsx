@@ -61,7 +61,7 @@ export function UpdateDialog() {
         ) : (
           !failed &&
           !installed && (
-            <ul className="update-benefits">
+            <ul className="update-benefits" role="list">
               <li>
                 <Zap size={16} aria-hidden="true" />
                 {t("updateBenefit")}

@@ -7,7 +7,7 @@ import { achievementIcons } from "./achievementIcons";
 export function AchievementGrid({ items }: { items: readonly Achievement[] }) {
   const t = useT();
   return (
-    <ul className="achievement-grid">
+    <ul className="achievement-grid" role="list">
       {items.map((item) => {
         const Icon = achievementIcons[item.kind];
         const { name, description } = achievementText(t, item);

@@ -13,7 +13,7 @@ export function ReadingBooks({ books, stats, t }: { books: readonly Book[]; stat
   return (
     <section className="stats-block">
       <h3>{t("statusReading")}</h3>
-      <ul className="reading-books">
+      <ul className="reading-books" role="list">
         {reading.map((book) => {
           const percent = progressPercent(book);
           const left = estimateSecondsLeft(book, stats);

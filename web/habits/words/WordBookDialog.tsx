@@ -64,7 +64,7 @@ export function WordBookDialog({ onClose }: DialogProps) {
                 onChange={(event) => setSearch(event.target.value)}
               />
             </label>
-            <ul className="word-list">
+            <ul className="word-list" role="list">
               {shown.map((word) => (
                 <WordCard key={word.id} word={word} />
               ))}

@@ -55,6 +55,25 @@ describe("EPUB pages", () => {
     expect(doc.cover?.type).toBe("image/jpeg");
   });
 
+  it.each([
+    ["the book's declared language on every page", `<dc:language>ug</dc:language>`, `<body>`, ["ug", "ug"]],
+    ["a chapter's own language before the book's", `<dc:language>ug</dc:language>`, `<body xml:lang="en">`, ["en", "ug"]],
+    ["no language where the book declares none", ``, `<body>`, [null, null]],
+  ])("keeps %s", async (_name, metadata, firstBody, expected) => {
+    const doc = await loadDocument(
+      "epub",
+      await buildEpub({
+        metadata: `<dc:title>T</dc:title>${metadata}`,
+        chapters: [
+          { id: "a", href: "a.xhtml", body: "", content: xhtmlDoc(`<p>one</p>`).replace("<body>", firstBody) },
+          { id: "b", href: "b.xhtml", body: `<p>two</p>` },
+        ],
+      }),
+    );
+    const languages = doc.pages.map((page) => new DOMParser().parseFromString(page, "text/html").body.firstElementChild?.getAttribute("lang") ?? null);
+    expect(languages).toEqual(expected);
+  });
+
   it("sanitises hostile chapters", async () => {
     const body =
       `<p onclick="alert(1)">x</p><script>alert(2)</script><a href="javascript:alert(3)">j</a><a href="https://evil.example/">r</a>` +

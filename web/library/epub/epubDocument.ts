@@ -44,10 +44,11 @@ function outlineEntry(entry: EpubTocEntry, pages: readonly string[], chapterStar
   return { title: entry.title, page: Math.min(start, pages.length), level, anchor: candidates[0] };
 }
 
-// A chapter's pages keep its body's class, direction and language, and the number of its style
-// sheet, on an element of their own that the book's rules are scoped to.
-function pageWrapper(chapter: EpubChapter): ((page: string) => string) | undefined {
-  const { root, sheet } = chapter;
+// A chapter's pages keep its body's class, direction and language (else the book's), and the number
+// of its style sheet, on an element of their own that the book's rules are scoped to.
+function pageWrapper(chapter: EpubChapter, bookLanguage: string | undefined): ((page: string) => string) | undefined {
+  const { sheet } = chapter;
+  const root = chapter.root?.lang || !bookLanguage ? chapter.root : { ...chapter.root, lang: bookLanguage };
   if (!root && sheet === undefined) return undefined;
   let open = `<div class="${escapeHtml([bookBodyClass, root?.className ?? ""].join(" ").trim())}"`;
   if (sheet !== undefined) open += ` data-book-sheet="${sheet}"`;
@@ -67,7 +68,7 @@ export async function loadEpubDocument(bytes: Uint8Array): Promise<LoadedDocumen
     if (chapter.spineHref !== undefined) chapterStart.set(chapter.spineHref, pages.length + 1);
     const html = sanitizeHtml(chapter.html);
     if (!hasContent(html)) continue;
-    const wrap = pageWrapper(chapter);
+    const wrap = pageWrapper(chapter, content.language);
     const chapterPages = paginateHtml(html);
     pages.push(...(wrap ? chapterPages.map(wrap) : chapterPages));
   }

@@ -36,6 +36,8 @@ export interface EpubContent {
   direction?: DeclaredDirection;
   /** The spine's page-progression-direction, when it names one. */
   pageDirection?: TextDirection;
+  /** The book's first declared language (dc:language), when it declares one. */
+  language?: string;
   chapters: EpubChapter[];
   toc: EpubTocEntry[];
   cover?: Blob;

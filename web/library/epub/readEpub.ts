@@ -257,5 +257,7 @@ export async function readEpub(bytes: Uint8Array): Promise<EpubContent> {
   if (direction) content.direction = direction;
   const pageDirection = pageProgression(opf);
   if (pageDirection) content.pageDirection = pageDirection;
+  const language = dublinCoreElements(opf, "language")[0]?.textContent?.trim();
+  if (language) content.language = language;
   return content;
 }

@@ -16,7 +16,7 @@ export function BookmarksPanel({ bookId, onGoTo }: BookmarksPanelProps) {
   const bookmarks = useAppStore((state) => state.books.find((book) => book.id === bookId)?.bookmarks);
   if (!bookmarks || bookmarks.length === 0) return <p className="panel-empty">{t("emptyBookmarks")}</p>;
   return (
-    <ul className="panel-cards bookmark-cards">
+    <ul className="panel-cards bookmark-cards" role="list">
       {bookmarksByPage(bookmarks).map((bookmark, i) => (
         <li key={`${bookmark.page}-${i}`} className="panel-card bookmark-card">
           <button type="button" className="card-main" onClick={() => onGoTo(bookmark.page)}>

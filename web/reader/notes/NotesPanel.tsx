@@ -43,7 +43,7 @@ export function NotesPanel({ bookId, onGoTo, onMakeCard }: NotesPanelProps) {
       {!annotations || annotations.length === 0 ? (
         <p className="panel-empty">{t("emptyNotes")}</p>
       ) : (
-        <ul className="panel-cards note-cards">
+        <ul className="panel-cards note-cards" role="list">
           {annotations.map((annotation) => (
             <li key={annotation.id} className={`panel-card note-card text-note ${annotation.color}`} data-note={annotation.id}>
               <button type="button" className="card-main" onClick={() => onGoTo(annotation.page)}>

@@ -20,7 +20,7 @@ export function SnapshotsPanel({ bookId, pageCount, onGoTo }: SnapshotsPanelProp
 
   if (snapshots.length === 0) return <p className="snapshot-empty">{t("emptySnapshots")}</p>;
   return (
-    <ul className="snapshot-list">
+    <ul className="snapshot-list" role="list">
       {snapshots.map((snapshot) => (
         <li key={snapshot.id} className="snapshot-card">
           <button type="button" className="snapshot-thumb" onClick={() => onGoTo(snapshot.page)}>

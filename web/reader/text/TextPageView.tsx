@@ -1,8 +1,9 @@
 // One page of a converted book: its sanitised HTML in the reader's font, line spacing, width and
 // alignment. Selections inside the page are reported; links in it never navigate.
 import "./textPage.css";
-import { memo, type MouseEvent as ReactMouseEvent } from "react";
+import { memo, useLayoutEffect, useRef, type MouseEvent as ReactMouseEvent } from "react";
 import type { PageRect } from "../../core/records";
+import { directParagraphs } from "./paragraphDirections";
 import { readingFontStacks, type ReadingSettingsInForce } from "./readingSettings";
 
 export interface TextPageViewProps {
@@ -25,6 +26,11 @@ function stopLink(event: ReactMouseEvent) {
 }
 
 function TextPageViewImpl({ html, number, width, fontSize, reading, onSelect }: TextPageViewProps) {
+  const pageRef = useRef<HTMLElement>(null);
+  useLayoutEffect(() => {
+    if (pageRef.current) directParagraphs(pageRef.current);
+  }, [html]);
+
   const handleMouseUp = (event: ReactMouseEvent<HTMLElement>) => {
     const page = event.currentTarget;
     const selection = document.getSelection();
@@ -38,6 +44,7 @@ function TextPageViewImpl({ html, number, width, fontSize, reading, onSelect }: 
 
   return (
     <article
+      ref={pageRef}
       className="text-page"
       data-page={number}
       dir="auto"
