@@ -197,7 +197,7 @@ class HeardThroughAtspi(fixtures.WebHostTestCase):
                     self.press(".book-card button")
                 self.session.wait_for("document.querySelector('.status-bar .status-book') !== null", timeout=60)
                 self.session.wait_for("document.querySelector('.pdf-page canvas, .text-page') !== null", timeout=60)
-                self.assert_heard_with_labels([".status-bar .status-book", ".library-footer"])
+                self.assert_heard_with_labels([".status-bar .status-book", ".library-footer", ".reader-toolbar .page-entry"])
                 self.assert_controls_named(heard_tree(self.pid), f"the reader in {language}")
 
                 # Settings: the subtitle under the name, the daily goal's unit with the figure.
