@@ -217,7 +217,8 @@ export function LibraryPanel({ onAdd, onEdit, onOpen, onAddShelf, onHide }: Libr
         )}
       </div>
 
-      <div className="library-footer">
+      {/* A group: WebKitGTK leaves its text-only spans, flex items, out of the accessibility tree. */}
+      <div className="library-footer" role="group">
         <HardDrive size={13} aria-hidden="true" />
         <span>{t("offline")}</span>
         <span className="numeric">{t("booksCount", { count: books.length })}</span>

@@ -1,6 +1,6 @@
 // The reader's toolbar: page moves and the page field, zoom and fit, the reading mode, and the
 // buttons of reading settings, search, bookmarks and snapshots.
-import { memo, useCallback, useState } from "react";
+import { memo, useCallback, useId, useState } from "react";
 import { useTranslation } from "react-i18next";
 import {
   Bookmark,
@@ -125,6 +125,7 @@ interface PageFieldProps extends Pick<ReaderToolbarProps, "pageCount" | "pageLab
 }
 
 const PageField = memo(function PageField(props: PageFieldProps) {
+  const total = useId();
   return (
     <span className="page-entry">
       <input
@@ -134,13 +135,15 @@ const PageField = memo(function PageField(props: PageFieldProps) {
         max={props.pageCount}
         value={props.pageText}
         aria-label={props.pageLabel}
+        // The total beside it, a text-only flex item, is not in WebKitGTK's tree: the field says it.
+        aria-describedby={total}
         onChange={(event) => props.onPageText(event.target.value)}
         onKeyDown={(event) => {
           if (event.key === "Enter") props.onPageEntry(event.currentTarget.value);
         }}
         onBlur={(event) => props.onPageEntry(event.currentTarget.value)}
       />
-      <span className="page-total">/ {props.pageCount}</span>
+      <span className="page-total" id={total}>/ {props.pageCount}</span>
     </span>
   );
 });

@@ -51,7 +51,9 @@ export function StatusBar({ habits, onStatistics, today = new Date() }: StatusBa
         {saveText}
       </span>
       {book && (
-        <>
+        // A text-only span that is a flex item is left out of WebKitGTK's accessibility tree; this
+        // group brings the page, percentage, size and time left to it.
+        <div className="status-book" role="group">
           <span className="status-page">{t("pageOf", { page: book.progress.page, total: book.pageCount })}</span>
           <span className="status-progress" aria-hidden="true">
             <span style={{ inlineSize: `${percent}%` }} />
@@ -61,7 +63,7 @@ export function StatusBar({ habits, onStatistics, today = new Date() }: StatusBa
             {sizeInMegabytes(book.size)}
           </span>
           {secondsLeft > 0 && <span className="time-left">{t("timeLeft", { time: formatDuration(secondsLeft, t) })}</span>}
-        </>
+        </div>
       )}
       {onStatistics ? (
         <button type="button" className="status-goal" aria-label={goalName} onClick={onStatistics}>

@@ -64,9 +64,9 @@ export function WelcomeScreen({ onChoose, onSample, onLanguage, habits, today = 
           <BookIcon />
           {t("choosePdf")}
         </button>
-        <span className="format-list" dir="ltr">
+        <p className="format-list" dir="ltr">
           PDF · EPUB · DOCX · MD · TXT
-        </span>
+        </p>
       </div>
 
       {onSample && (
@@ -89,17 +89,17 @@ export function WelcomeScreen({ onChoose, onSample, onLanguage, habits, today = 
       </p>
 
       <div className="welcome-counters">
-        <div className="counter">
+        <div className="counter" role="group">
           <BookOpen size={19} aria-hidden="true" />
           <span className="counter-label">{t("totalBooks")}</span>
           <strong>{books.length}</strong>
         </div>
-        <div className="counter">
+        <div className="counter" role="group">
           <ChartColumn size={19} aria-hidden="true" />
           <span className="counter-label">{t("readingGoal")}</span>
           <strong>{t("goalProgress", { current: minutesToday(stats, today), goal: preferences.goal })}</strong>
         </div>
-        <div className={streak > 0 ? "counter streak-active" : "counter"}>
+        <div className={streak > 0 ? "counter streak-active" : "counter"} role="group">
           <Flame size={19} aria-hidden="true" />
           <span className="counter-label">{t("currentStreak")}</span>
           <strong>{t("streakDays", { count: streak })}</strong>

@@ -2,7 +2,7 @@
 // typing 45 gives 45); every change stores the number it stands for, and leaving the field shows
 // the stored value again.
 import { Target } from "lucide-react";
-import { useState } from "react";
+import { useId, useState } from "react";
 import { useT } from "../../core/shell/translate";
 import { useAppStore } from "../../core/store";
 import { SettingsSection } from "./SettingsSection";
@@ -13,6 +13,7 @@ export function GoalSection() {
   const goal = useAppStore((state) => state.preferences.goal);
   const setPreferences = useAppStore((state) => state.setPreferences);
   const [typed, setTyped] = useState<string | null>(null);
+  const unit = useId();
 
   const change = (text: string) => {
     setTyped(text);
@@ -31,11 +32,14 @@ export function GoalSection() {
           min={minGoal}
           max={maxGoal}
           aria-label={t("dailyGoal")}
+          // The unit beside the field, a text-only flex item, is not in WebKitGTK's tree: the field
+          // says it with its figure.
+          aria-describedby={unit}
           value={typed ?? String(goal)}
           onChange={(event) => change(event.currentTarget.value)}
           onBlur={leave}
         />
-        <span>{t("minutes")}</span>
+        <span id={unit}>{t("minutes")}</span>
       </div>
       <p className="muted">{t("goalHint")}</p>
     </SettingsSection>

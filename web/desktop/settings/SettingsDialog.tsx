@@ -53,7 +53,8 @@ export function SettingsDialog({ onClose, onAbout, onBackup, onRestore, onTestRe
         <nav className="settings-nav" aria-label={t("settingsSections")}>
           <div className="settings-brand">
             <img src="/icon.png" width={40} height={40} alt="" />
-            <div>
+            {/* A group: WebKitGTK leaves a text-only span, a grid item, out of the accessibility tree. */}
+            <div role="group">
               <strong>{t("brand")}</strong>
               <span>{t("settingsIntro")}</span>
             </div>

@@ -26,7 +26,8 @@ export function StatTiles({ minutes, pages, streaks, finishedThisYear, totalBook
   return (
     <div className="stats-grid">
       {tiles.map(([Icon, value, label, extra]) => (
-        <div key={label} className={extra ? `stat-tile ${extra}` : "stat-tile"}>
+        // A group, so that WebKitGTK keeps the label (a grid item) with its figure.
+        <div key={label} className={extra ? `stat-tile ${extra}` : "stat-tile"} role="group">
           <Icon size={22} aria-hidden="true" />
           <strong className="numeric">{value}</strong>
           <span>{t(label)}</span>
