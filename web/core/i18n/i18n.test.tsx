@@ -15,8 +15,8 @@ afterEach(async () => {
 });
 
 describe("tables", () => {
-  it("hold the 409 keys of the interface", () => {
-    expect(enKeys).toHaveLength(409);
+  it("hold the 411 keys of the interface", () => {
+    expect(enKeys).toHaveLength(411);
   });
 
   it.each(languages)("%s has exactly the English keys, each a non-empty text", (language) => {
