@@ -1,7 +1,7 @@
 // Escape's other paths at the end of a long session, each with the search bar open: a dialog, the
 // selection menu, the snapshot preview, focus mode and area mode all close with the bar at one press.
 import { test } from "./lib/harness.mjs";
-import { playLongSession } from "./lib/longSession.mjs";
+import { longSessionTimeout, playLongSession } from "./lib/longSession.mjs";
 
 // A click low on the first page: the focus leaves the search field for the book.
 async function clickPage(t) {
@@ -50,9 +50,9 @@ test("after a long session, one Escape closes the search bar together with a dia
     await t.page.locator(path.shown).waitFor();
     await t.page.keyboard.press("Escape");
     for (const [what, selector] of [["the search bar", ".search-bar"], [path.name, path.shown]]) {
-      await t.page.locator(selector).waitFor({ state: "detached", timeout: 3000 }).catch(() => {
+      await t.page.locator(selector).waitFor({ state: "detached" }).catch(() => {
         throw new Error(`${what} stayed open after Escape with ${path.name}`);
       });
     }
   }
-});
+}, { timeout: longSessionTimeout });

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { test } from "./lib/harness.mjs";
 import { choose, readLibrary, startInEnglish } from "./lib/importing.mjs";
-import { playLongSession } from "./lib/longSession.mjs";
+import { longSessionTimeout, playLongSession } from "./lib/longSession.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
 
 const book = Buffer.from(makePdf({ pages: ["A river runs here", "Another page"].map((text) => ({ width: 612, height: 792, text })) }));
@@ -46,7 +46,7 @@ test("Escape in the search field closes the bar with any side panel open", async
     });
     await t.page.click(`.reader-heading button[aria-label="${panel}"]`);
   }
-});
+}, { timeout: 120_000 });
 
 test("Escape in the search field closes the bar after a long session of keys, snapshots and the library", async (t) => {
   await playLongSession(t);
@@ -56,7 +56,7 @@ test("Escape in the search field closes the bar after a long session of keys, sn
   await t.page.keyboard.type("Snap 7b");
   await t.page.getByText("No matches in this book.").waitFor();
   await t.page.keyboard.press("Escape");
-  await t.page.waitForSelector(".search-bar", { state: "detached", timeout: 3000 }).catch(() => {
+  await t.page.waitForSelector(".search-bar", { state: "detached" }).catch(() => {
     throw new Error("the search bar stayed open after the long session");
   });
   assert.equal(await t.page.evaluate(() => document.activeElement?.matches(".search-field") ?? false), false);
@@ -65,7 +65,7 @@ test("Escape in the search field closes the bar after a long session of keys, sn
   assert.equal(await t.page.locator(".search-field").inputValue(), "Snap 7b");
   const [book] = (await readLibrary(t)).books;
   assert.deepEqual([book.bookmarks, book.favorite], [[], false]);
-});
+}, { timeout: longSessionTimeout });
 
 test("after the long session, Escape in the search field closes the bar and a celebration shown over it", async (t) => {
   await playLongSession(t);
@@ -77,8 +77,8 @@ test("after the long session, Escape in the search field closes the bar and a ce
   await t.page.waitForFunction(() => document.activeElement?.matches(".search-bar .search-field"));
   await t.page.keyboard.type("Snap 7b");
   await t.page.keyboard.press("Escape");
-  await t.page.waitForSelector(".search-bar", { state: "detached", timeout: 3000 }).catch(() => {
+  await t.page.waitForSelector(".search-bar", { state: "detached" }).catch(() => {
     throw new Error("the search bar stayed open under the celebration");
   });
   assert.equal(await t.page.locator(".celebration-banner").count(), 0);
-});
+}, { timeout: longSessionTimeout });

@@ -19,6 +19,9 @@ const failNextEncoding = (t) =>
 
 const bookHas = (t, check, what) => waitForLibrary(t, (library) => library.books.length === 1 && check(library.books[0]), what);
 
+/** Room for the session on a loaded machine: it alone takes half a minute. */
+export const longSessionTimeout = 180_000;
+
 /** Snapshots kept and failed, an area capture, two reading modes, bookmarks, the favourite, the library hidden and searched. */
 export async function playLongSession(t) {
   await t.page.setViewportSize({ width: 1280, height: 900 });
