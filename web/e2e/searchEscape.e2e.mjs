@@ -1,7 +1,9 @@
 // Escape pressed in the search field closes the search bar, with each of the reader's side panels
-// open and with none.
+// open and with none, and at the end of a long session of keys, snapshots and library use.
+import assert from "node:assert/strict";
 import { test } from "./lib/harness.mjs";
-import { choose, startInEnglish } from "./lib/importing.mjs";
+import { choose, readLibrary, startInEnglish } from "./lib/importing.mjs";
+import { longSessionTimeout, playLongSession } from "./lib/longSession.mjs";
 import { makePdf } from "./lib/pdfFixtures.mjs";
 
 const book = Buffer.from(makePdf({ pages: ["A river runs here", "Another page"].map((text) => ({ width: 612, height: 792, text })) }));
@@ -44,4 +46,39 @@ test("Escape in the search field closes the bar with any side panel open", async
     });
     await t.page.click(`.reader-heading button[aria-label="${panel}"]`);
   }
-});
+}, { timeout: 120_000 });
+
+test("Escape in the search field closes the bar after a long session of keys, snapshots and the library", async (t) => {
+  await playLongSession(t);
+  await t.page.keyboard.press("Control+f");
+  await t.page.keyboard.press("Control+f");
+  await t.page.waitForFunction(() => document.activeElement?.matches(".search-bar .search-field"));
+  await t.page.keyboard.type("Snap 7b");
+  await t.page.getByText("No matches in this book.").waitFor();
+  await t.page.keyboard.press("Escape");
+  await t.page.waitForSelector(".search-bar", { state: "detached" }).catch(() => {
+    throw new Error("the search bar stayed open after the long session");
+  });
+  assert.equal(await t.page.evaluate(() => document.activeElement?.matches(".search-field") ?? false), false);
+  // Escape keeps the query: the bar opens again with it.
+  await t.page.keyboard.press("Control+f");
+  assert.equal(await t.page.locator(".search-field").inputValue(), "Snap 7b");
+  const [book] = (await readLibrary(t)).books;
+  assert.deepEqual([book.bookmarks, book.favorite], [[], false]);
+}, { timeout: longSessionTimeout });
+
+test("after the long session, Escape in the search field closes the bar and a celebration shown over it", async (t) => {
+  await playLongSession(t);
+  // The last page finishes the book: its first-book achievement is celebrated.
+  await t.page.getByRole("spinbutton", { name: "Page" }).fill("10");
+  await t.page.getByRole("spinbutton", { name: "Page" }).press("Enter");
+  await t.page.locator(".celebration-banner").waitFor();
+  await t.page.keyboard.press("Control+f");
+  await t.page.waitForFunction(() => document.activeElement?.matches(".search-bar .search-field"));
+  await t.page.keyboard.type("Snap 7b");
+  await t.page.keyboard.press("Escape");
+  await t.page.waitForSelector(".search-bar", { state: "detached" }).catch(() => {
+    throw new Error("the search bar stayed open under the celebration");
+  });
+  assert.equal(await t.page.locator(".celebration-banner").count(), 0);
+}, { timeout: longSessionTimeout });

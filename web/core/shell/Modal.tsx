@@ -58,11 +58,19 @@ export function Modal({ title, children, onClose, wide = false, xl = false, clas
   // A browser that still sends the cancel after a refused key asks only once per press: the mark
   // belongs to one press and every new key press clears it first (a timer that cleared it could run
   // after the next press, which then went unanswered).
+  // A press refused by a listener above the dialog (a banner that closes itself) is answered too.
   const keyHandled = useRef(false);
   useEffect(() => {
     const newPress = () => (keyHandled.current = false);
+    const refused = (event: globalThis.KeyboardEvent) => {
+      if (event.key === "Escape" && event.defaultPrevented) keyHandled.current = true;
+    };
     window.addEventListener("keydown", newPress, true);
-    return () => window.removeEventListener("keydown", newPress, true);
+    window.addEventListener("keydown", refused);
+    return () => {
+      window.removeEventListener("keydown", newPress, true);
+      window.removeEventListener("keydown", refused);
+    };
   }, []);
   const escape = () => {
     if (dismissible) onClose();

@@ -13,13 +13,13 @@ export function CelebrationBanner({ achievement, onView, onClose }: CelebrationB
   const { name, description } = achievementText(t, achievement);
   const close = useRef(onClose);
   close.current = onClose;
-  // Before anything else hears the key: the banner stands above any open dialog, so it goes first
-  // and the dialog stays.
+  // Before anything else hears the key: the banner stands above any open dialog, so it refuses the
+  // key to the dialog, which stays. The press still goes on: the reader's own Escape (the search
+  // bar, area mode, focus mode) works whether or not a banner is shown.
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== "Escape" || event.defaultPrevented || event.isComposing) return;
       event.preventDefault();
-      event.stopPropagation();
       close.current();
     };
     window.addEventListener("keydown", onKey, true);
