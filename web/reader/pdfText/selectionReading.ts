@@ -1,13 +1,40 @@
 // The words of a selection made in a PDF page's text layer, as the page's reading has them: the
 // layer's spans stand in the producer's order (often visual, glyph by glyph), the reading in the
 // reader's, so what leaves the page (a copy, a highlight, a word) is taken from the reading.
+import { bidiClass } from "./bidiOrder";
+import type { PdfPageReading } from "./pageReading";
 import { itemTextNode, type PageTextLayer } from "./pageTextLayer";
 
+// The nearest item with a glyph before (step -1) or after (step 1) the given one, in the layer's order.
+function neighbour(reading: PdfPageReading, item: number, step: 1 | -1): number {
+  for (let j = item + step; j >= 0 && j < reading.places.length; j += step) {
+    if (reading.places[j]) return j;
+  }
+  return -1;
+}
+
+// Whether a one-glyph span at the range's boundary stands against the layer's order on its line: a
+// right-to-left glyph whose neighbour inside the range is to its right (a page written glyph by glyph
+// left to right), or the other way round. The caret at its far edge then lies at its start or end in
+// the layer's order, and a drag over the whole glyph leaves it out.
+function againstOrder(reading: PdfPageReading, item: number, node: Text, inward: 1 | -1): boolean {
+  const place = reading.places[item];
+  const other = neighbour(reading, item, inward);
+  const near = other >= 0 ? reading.places[other] : undefined;
+  if (!place || !near || [...node.data].length !== 1 || near.turn !== place.turn) return false;
+  if (Math.abs(near.y - place.y) > Math.min(near.size, place.size) / 2) return false;
+  const rightwards = near.x0 > place.x0;
+  const glyph = bidiClass(node.data);
+  return glyph === "R" ? rightwards === (inward === 1) : glyph === "L" && rightwards !== (inward === 1);
+}
+
 // The offsets of the node's text that the range covers, or null when it covers none.
-function coveredOffsets(range: Range, node: Text): { start: number; end: number } | null {
+function coveredOffsets(range: Range, node: Text, reading: PdfPageReading, item: number): { start: number; end: number } | null {
   if (!range.intersectsNode(node)) return null;
-  const start = range.startContainer === node ? range.startOffset : 0;
-  const end = range.endContainer === node ? range.endOffset : node.length;
+  let start = range.startContainer === node ? range.startOffset : 0;
+  let end = range.endContainer === node ? range.endOffset : node.length;
+  if (range.startContainer === node && range.endContainer !== node && start === node.length && againstOrder(reading, item, node, 1)) start = 0;
+  if (range.endContainer === node && range.startContainer !== node && end === 0 && againstOrder(reading, item, node, -1)) end = node.length;
   return end > start ? { start, end } : null;
 }
 
@@ -20,7 +47,7 @@ export function selectedReading(layer: PageTextLayer, range: Range): string {
     if (item < 0) return false;
     if (!covered.has(item)) {
       const node = itemTextNode(layer, item);
-      covered.set(item, node ? coveredOffsets(range, node) : null);
+      covered.set(item, node ? coveredOffsets(range, node, reading, item) : null);
     }
     const span = covered.get(item);
     return !!span && reading.from[k] < span.end && reading.to[k] > span.start;
