@@ -38,13 +38,60 @@ function coveredOffsets(range: Range, node: Text, reading: PdfPageReading, item:
   return end > start ? { start, end } : null;
 }
 
-/** The selected words in reading order, blanks collapsed and trimmed; "" when the range covers no glyph of the page. */
-export function selectedReading(layer: PageTextLayer, range: Range): string {
+/** Where a drag with the mouse began and ended, in client pixels. */
+export interface Drag {
+  from: { x: number; y: number };
+  to: { x: number; y: number };
+}
+
+// The browser's caret at the edge between two one-glyph spans stands at the end of one or the start of
+// the other, whichever way the line runs; so beside a one-line drag's ends, a one-glyph span the
+// drag passed over the middle of is selected too.
+function dragCover(layer: PageTextLayer, range: Range, drag: Drag): Set<number> {
+  const cover = new Set<number>();
+  const seen = new Set<number>();
+  const low = Math.min(drag.from.x, drag.to.x);
+  const high = Math.max(drag.from.x, drag.to.x);
+  const consider = (item: number) => {
+    const node = item >= 0 ? itemTextNode(layer, item) : null;
+    if (!node || [...node.data].length !== 1 || seen.has(item)) return;
+    seen.add(item);
+    const box = layer.divs[item].getBoundingClientRect();
+    const onLine = (point: { y: number }) => point.y >= box.top && point.y <= box.bottom;
+    const middle = box.left + box.width / 2;
+    if (onLine(drag.from) && onLine(drag.to) && middle >= low && middle <= high) cover.add(item);
+  };
+  for (const item of [...itemsAt(layer, range.startContainer, range.startOffset), ...itemsAt(layer, range.endContainer, range.endOffset)]) {
+    consider(neighbour(layer.reading, item, -1));
+    consider(item);
+    consider(neighbour(layer.reading, item, 1));
+  }
+  return cover;
+}
+
+// The items beside a boundary of a range: the one whose span holds it (in its text or on the span
+// itself), or those either side of it when it lies between the layer's spans.
+function itemsAt(layer: PageTextLayer, container: Node, offset: number): number[] {
+  const element = container.nodeType === Node.TEXT_NODE ? container.parentElement : container;
+  const own = element ? layer.divs.indexOf(element as HTMLElement) : -1;
+  if (own >= 0) return [own];
+  return [container.childNodes[offset - 1], container.childNodes[offset]].map((child) => layer.divs.indexOf(child as HTMLElement)).filter((item) => item >= 0);
+}
+
+/** Whether two ranges have the same ends (a selection still the one a drag left). */
+export function sameRange(a: Range, b: Range): boolean {
+  return a.startContainer === b.startContainer && a.startOffset === b.startOffset && a.endContainer === b.endContainer && a.endOffset === b.endOffset;
+}
+
+/** The selected words in reading order, blanks collapsed and trimmed; "" when the range covers no glyph of the page. `drag`: the mouse drag that made the range, when one did. */
+export function selectedReading(layer: PageTextLayer, range: Range, drag?: Drag): string {
   const { reading } = layer;
   const covered = new Map<number, { start: number; end: number } | null>();
+  const dragged = drag ? dragCover(layer, range, drag) : null;
   const selected = (k: number) => {
     const item = reading.item[k];
     if (item < 0) return false;
+    if (dragged?.has(item)) return true;
     if (!covered.has(item)) {
       const node = itemTextNode(layer, item);
       covered.set(item, node ? coveredOffsets(range, node, reading, item) : null);
