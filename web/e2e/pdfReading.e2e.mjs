@@ -1,12 +1,14 @@
 // Uyghur PDFs from the three producers a reader on Linux meets (Chromium's print, LibreOffice,
-// Pango with cairo) in the built interface: a line dragged over and saved as a highlight stores its
-// words as written and the notes export quotes them, Copy and Ctrl+C put the same on the clipboard,
-// and search marks a phrase's letters.
+// Pango with cairo) and scans made searchable by Tesseract and OCRmyPDF, in the built interface: a
+// line dragged over either way and saved as a highlight stores its words as written and the notes
+// export quotes them, Copy and Ctrl+C put the same on the clipboard, and search marks a phrase's
+// letters; on a scan the marks and the highlight lie on the words of the page image.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "./lib/harness.mjs";
 import { choose, readLibrary, startInEnglish, waitForToast } from "./lib/importing.mjs";
+import { offTopLine } from "./lib/pageInk.mjs";
 import { searchMarkCover } from "./lib/searchMarks.mjs";
 
 const fixtures = path.join(path.dirname(new URL(import.meta.url).pathname), "..", "reader", "pdfText", "fixtures");
@@ -48,30 +50,81 @@ async function dragTopLine(t) {
   await t.page.waitForSelector(".selection-menu");
 }
 
+// Drags over the page's top line of text as a reader of a right-to-left line does: from a pixel inside
+// its right end to a pixel inside its left end.
+async function dragTopLineLeftwards(t) {
+  const line = await t.page.$$eval('.pdf-page[data-page="1"] .textLayer span', (spans) => {
+    const boxes = spans.filter((span) => span.textContent.trim()).map((span) => span.getBoundingClientRect()).filter((box) => box.width > 0);
+    const top = Math.min(...boxes.map((box) => box.top));
+    const onLine = boxes.filter((box) => box.top < top + 4);
+    const y = onLine[0].top + onLine[0].height / 2;
+    return { from: { x: Math.max(...onLine.map((box) => box.right)) - 1, y }, to: { x: Math.min(...onLine.map((box) => box.left)) + 1, y } };
+  });
+  await t.page.mouse.move(line.from.x, line.from.y);
+  await t.page.mouse.down();
+  await t.page.mouse.move(line.to.x, line.to.y, { steps: 12 });
+  await t.page.mouse.up();
+  await t.page.waitForSelector(".selection-menu");
+}
+
+// Copy, Ctrl+C after the same drag again, and Save: each must take the top line as written.
+async function copyAndSaveTopLine(t, drag) {
+  await t.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: t.origin });
+  await drag(t);
+  await t.page.click('.selection-menu button:has-text("Copy")');
+  await waitForToast(t, "Text copied");
+  assert.equal(await t.page.evaluate(() => navigator.clipboard.readText()), firstLine);
+
+  await drag(t);
+  await t.page.evaluate(() => navigator.clipboard.writeText(""));
+  await t.page.keyboard.press("Control+c");
+  assert.equal(await t.page.evaluate(() => navigator.clipboard.readText()), firstLine);
+
+  const annotations = await saveHighlight(t);
+  assert.deepEqual(annotations.map((annotation) => annotation.text), [firstLine]);
+  // One box for the line, however many glyph boxes the producer's page gives.
+  assert.equal(annotations[0].rects.length, 1);
+}
+
+async function saveHighlight(t) {
+  await t.page.click('.selection-menu button:has-text("Save")');
+  const dialog = t.page.getByRole("dialog", { name: "Notes & highlights" });
+  await dialog.getByRole("button", { name: "Highlight" }).click();
+  await t.page.waitForSelector("dialog.note-dialog", { state: "detached" });
+  return (await readLibrary(t)).books[0].annotations;
+}
+
+for (const producer of ["chromium", "libreoffice", "cairo", "tesseract", "ocrmypdf"]) {
+  test(`a line of a ${producer} PDF dragged over from its right end to its left end is copied and highlighted whole`, async (t) => {
+    await openFixture(t, producer);
+    await copyAndSaveTopLine(t, dragTopLineLeftwards);
+    // The highlight's box lies on the top line of the page image.
+    await t.page.waitForSelector('.pdf-page[data-page="1"] .highlight-rect');
+    const box = await t.page.$eval('.pdf-page[data-page="1"] .highlight-rect', (rect) => rect.getBoundingClientRect().toJSON());
+    assert.equal(await offTopLine(t.page, 1, box), "");
+  });
+}
+
+for (const producer of ["tesseract", "ocrmypdf"]) {
+  test(`search marks lie on the matched words of a ${producer} scan`, async (t) => {
+    await openFixture(t, producer);
+    await t.page.click('.reader-toolbar button[aria-label="Search in this book"]');
+    await t.page.fill(".search-field", "تىزىملىكنى");
+    await t.page.waitForFunction(() => document.querySelector(".search-status")?.textContent === "1 matching page");
+    await t.page.waitForFunction(() => document.querySelectorAll('.pdf-page[data-page="1"] .search-mark').length > 0);
+    const cover = await searchMarkCover(t.page, 1);
+    assert.equal(cover.marked, [..."تىزىملىكنى"].sort().join(""));
+    assert.equal(cover.strays, 0);
+    const marks = await t.page.$$eval('.pdf-page[data-page="1"] .search-mark', (all) => all.map((mark) => mark.getBoundingClientRect().toJSON()));
+    assert.equal(marks.length, 1);
+    for (const mark of marks) assert.equal(await offTopLine(t.page, 1, mark), "");
+  });
+}
+
 for (const producer of ["chromium", "libreoffice", "cairo"]) {
   test(`a line of a ${producer} PDF is highlighted, exported and copied as written`, async (t) => {
-    await t.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: t.origin });
     await openFixture(t, producer);
-
-    await dragTopLine(t);
-    await t.page.click('.selection-menu button:has-text("Copy")');
-    await waitForToast(t, "Text copied");
-    assert.equal(await t.page.evaluate(() => navigator.clipboard.readText()), firstLine);
-
-    // Ctrl+C on the page takes the same words.
-    await dragTopLine(t);
-    await t.page.evaluate(() => navigator.clipboard.writeText(""));
-    await t.page.keyboard.press("Control+c");
-    assert.equal(await t.page.evaluate(() => navigator.clipboard.readText()), firstLine);
-
-    await t.page.click('.selection-menu button:has-text("Save")');
-    const dialog = t.page.getByRole("dialog", { name: "Notes & highlights" });
-    await dialog.getByRole("button", { name: "Highlight" }).click();
-    await t.page.waitForSelector("dialog.note-dialog", { state: "detached" });
-    const [stored] = (await readLibrary(t)).books;
-    assert.deepEqual(stored.annotations.map((annotation) => annotation.text), [firstLine]);
-    // One box for the line, however many glyph boxes the producer's page gives.
-    assert.equal(stored.annotations[0].rects.length, 1);
+    await copyAndSaveTopLine(t, dragTopLine);
 
     // The notes export quotes the same words.
     await t.page.click('.reader-heading button[aria-label="Notes & highlights"]');

@@ -1,6 +1,6 @@
 // One page of an opened PDF inside a reader slot: the canvas within its pixel budget, the engine's
 // text layer over it, highlight rectangles, the loading or error cover and the area-capture layer.
-import { memo, useEffect, useLayoutEffect, useRef, useState, type ClipboardEvent as ReactClipboardEvent, type PointerEvent as ReactPointerEvent } from "react";
+import { memo, useEffect, useLayoutEffect, useRef, useState, type ClipboardEvent as ReactClipboardEvent, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { TextLayer, type PDFDocumentProxy, type PDFPageProxy } from "pdfjs-dist";
 import type { Annotation, PageRect } from "../core/records";
@@ -8,9 +8,10 @@ import { canvasPixelRatio, canvasSize } from "./layout/pageCanvas";
 import { defaultPageAspect } from "./layout/pageSize";
 import { dragRect, isCaptureLargeEnough, pagePoint, selectionPageRects } from "./layout/pageRects";
 import { fitGlyphSpans } from "./pdfText/fitGlyphSpans";
+import { uprightMirroredSpans, type RawDims } from "./pdfText/mirroredSpans";
 import { readPdfPage } from "./pdfText/pageReading";
 import type { PageTextLayer } from "./pdfText/pageTextLayer";
-import { selectedReading } from "./pdfText/selectionReading";
+import { sameRange, selectedReading, type Drag } from "./pdfText/selectionReading";
 import { searchMarkRects } from "./search/pdfSearchMarks";
 // The engine's own rules (its text layer among them) come with the first PDF page, not the first screen.
 import "pdfjs-dist/web/pdf_viewer.css";
@@ -84,6 +85,9 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
   const [searchMarks, setSearchMarks] = useState<PageRect[]>([]);
   // The drawn page's reading beside its text layer: what leaves the page as text comes from it.
   const pageText = useRef<PageTextLayer | null>(null);
+  // Where the last mouse drag over the page began, and the drag with the range it left, for a later copy.
+  const pressedAt = useRef<{ x: number; y: number } | null>(null);
+  const lastDrag = useRef<{ drag: Drag; range: Range } | null>(null);
 
   // A page that leaves the view lets the engine drop its parsed drawing (once any render has
   // stopped), and its canvas gives its pixels back at once instead of at the next collection. A page
@@ -152,6 +156,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
         textLayer = layer;
         await Promise.all([task.promise, layer.render()]);
         if (cancelled) return;
+        uprightMirroredSpans(layer.textDivs, content.items, viewport.rawDims as RawDims);
         if (viewport.rotation % 360 === 0) fitGlyphSpans(layer.textDivs, content.items, k);
         pageText.current = { reading: readPdfPage(content.items), divs: layer.textDivs };
         setRendered(true);
@@ -206,7 +211,9 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
     const range = selection.getRangeAt(0);
     if (!box.contains(range.startContainer) || !box.contains(range.endContainer)) return null;
     const layer = pageText.current;
-    const text = layer ? selectedReading(layer, range) : selection.toString();
+    const last = lastDrag.current;
+    const drag = last && sameRange(last.range, range) ? last.drag : undefined;
+    const text = layer ? selectedReading(layer, range, drag) : selection.toString();
     return { text, range };
   };
 
@@ -219,9 +226,17 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
   };
 
 
-  const handleMouseUp = () => {
+  const handleMouseDown = (event: ReactMouseEvent) => {
+    pressedAt.current = { x: event.clientX, y: event.clientY };
+  };
+
+  const handleMouseUp = (event: ReactMouseEvent) => {
     if (area) return;
     const box = boxRef.current;
+    const selection = document.getSelection();
+    const from = pressedAt.current;
+    pressedAt.current = null;
+    lastDrag.current = from && selection && selection.rangeCount > 0 ? { drag: { from, to: { x: event.clientX, y: event.clientY } }, range: selection.getRangeAt(0).cloneRange() } : null;
     const here = selectionHere();
     if (!box || !here || !here.text.trim()) return;
     const rects = selectionPageRects(Array.from(here.range.getClientRects()), box.getBoundingClientRect());
@@ -269,6 +284,7 @@ function PdfPageViewImpl({ pdf, number, width, annotations, search, area, scroll
       data-page={number}
       dir="ltr"
       style={{ width, height: width * aspect }}
+      onMouseDown={handleMouseDown}
       onMouseUp={handleMouseUp}
       onCopy={handleCopy}
     >

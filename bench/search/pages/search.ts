@@ -81,9 +81,14 @@ async function theirs(pdf: Awaited<ReturnType<typeof openPdf>>, query: string, u
     found();
   });
   eventBus.dispatch("find", { source: null, type: "", query, caseSensitive: false, entireWord: false, highlightAll: true, findPrevious: false, matchDiacritics: false });
-  // The page is closed after such a run, which ends the controller's reading.
+  // The page is closed after such a run, which ends the controller's reading; a query it never
+  // finds ends it once every page has been read.
+  const allRead = async () => {
+    while (findController._extractTextPromises.length < pdf.numPages) await new Promise((resolve) => setTimeout(resolve, 10));
+    await Promise.all(findController._extractTextPromises);
+  };
   if (untilFirst) {
-    await firstFound;
+    await Promise.race([firstFound, allRead()]);
     return { firstMs, completeMs: -1, pages: 0, ...stop() };
   }
   // Its text is read page after page; every page is matched once its text is in.

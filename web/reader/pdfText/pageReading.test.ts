@@ -1,30 +1,16 @@
 // The reading of Uyghur, Turkish and English pages written to PDF by Chromium, LibreOffice and
 // Pango with cairo: each page's text as written, and every query found on exactly its pages.
-import { readFileSync } from "node:fs";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { beforeAll, describe, expect, it } from "vitest";
 import { foldNeedle, foldText } from "../search/foldText";
-import { readPdfPage, type PdfPageReading } from "./pageReading";
+import type { PdfPageReading } from "./pageReading";
+import { fixtureJson, readFixture } from "./testFixtures";
 
-const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures");
-const book = JSON.parse(readFileSync(path.join(fixtures, "book.json"), "utf8")) as {
-  pages: { reads: string }[];
-  queries: { query: string; pages: number[] }[];
-};
+const book = fixtureJson<{ pages: { reads: string }[]; queries: { query: string; pages: number[] }[] }>("book.json");
 const producers = ["chromium", "libreoffice", "cairo"] as const;
 const readings = new Map<string, PdfPageReading[]>();
 
 beforeAll(async () => {
-  for (const producer of producers) {
-    const data = new Uint8Array(readFileSync(path.join(fixtures, `uyghur-${producer}.pdf`)));
-    const doc = await getDocument({ data, verbosity: 0 }).promise;
-    const pages: PdfPageReading[] = [];
-    for (let n = 1; n <= doc.numPages; n++) pages.push(readPdfPage((await (await doc.getPage(n)).getTextContent()).items));
-    readings.set(producer, pages);
-    await doc.cleanup();
-  }
+  for (const producer of producers) readings.set(producer, (await readFixture(`uyghur-${producer}.pdf`)).map((page) => page.reading));
 });
 
 describe.each(producers)("a PDF written by %s", (producer) => {

@@ -2,27 +2,23 @@
 // baseline, pieces put in reading order by direction, presentation forms read as their letters,
 // spaces only where the page has a gap, with a map from every position back to its item and glyph.
 import { bidiClass, isRightToLeftLine, logicalOrder } from "./bidiOrder";
+import { isMirrored, itemPlace, itemText, type ItemPlace, type PdfTextItem } from "./itemPlace";
 import { pieceLetters, type Chunk } from "./pieceLetters";
 
-/** What the reading needs of one of the engine's text items. */
-export interface PdfTextItem {
-  str: string;
-  transform: readonly number[];
-  width: number;
-  height: number;
-  hasEOL?: boolean;
-}
+export type { PdfTextItem } from "./itemPlace";
 
 export interface PdfPageReading {
   /** The page's words in reading order; lines joined by one space. Empty for a page without readable text. */
   readonly text: string;
   /** For each position of `text`, the index of its item among the text items (those with a `str`); -1 for a space read from a gap or a line's end. */
   readonly item: Int32Array;
-  /** For each position of `text`, where its glyph starts and ends in that item's `str`. */
+  /** For each position of `text`, where its glyph starts and ends in that item's text as drawn (`itemText`). */
   readonly from: Int32Array;
   readonly to: Int32Array;
   /** The page has glyphs but too few of them map to letters to be read. */
   readonly unreadable: boolean;
+  /** Each text item's place in its line, by its index; none for an empty or blank item. */
+  readonly places: readonly (ItemPlace | undefined)[];
 }
 
 interface Piece {
@@ -32,6 +28,9 @@ interface Piece {
   x1: number;
   y: number;
   size: number;
+  turn: number;
+  /** Drawn right to left in logical order (a mirrored matrix): its letters read as they stand. */
+  logical: boolean;
 }
 
 const whitespace = /^\s+$/u;
@@ -54,22 +53,17 @@ function isTextItem(item: unknown): item is PdfTextItem {
   return typeof (item as { str?: unknown }).str === "string";
 }
 
-// An item without a place (none of the engine's) stands at the origin.
-const origin = [1, 0, 0, 1, 0, 0] as const;
-
 function pieceOf(item: PdfTextItem, index: number): Piece {
-  const [a, b, c, d, e, f] = Array.isArray(item.transform) ? item.transform : origin;
-  const size = Math.hypot(c, d) || Math.hypot(a, b) || item.height || 1;
-  return { item: index, text: item.str, x0: e, x1: e + (Number.isFinite(item.width) ? item.width : 0), y: f, size };
+  return { item: index, text: itemText(item), logical: isMirrored(item), ...itemPlace(item) };
 }
 
 // Lines in the producer's order: a piece starts a new line when its baseline moves by more than
-// half the font size (so two columns written one after the other stay apart).
+// half the font size (so two columns written one after the other stay apart) or turns.
 function linesOf(pieces: readonly Piece[]): Piece[][] {
   const lines: Piece[][] = [];
   for (const piece of pieces) {
     const line = lines.at(-1);
-    if (line && Math.abs(line[0].y - piece.y) <= Math.min(line[0].size, piece.size) / 2) line.push(piece);
+    if (line && line[0].turn === piece.turn && Math.abs(line[0].y - piece.y) <= Math.min(line[0].size, piece.size) / 2) line.push(piece);
     else lines.push([piece]);
   }
   return lines;
@@ -115,7 +109,7 @@ function readLine(line: Piece[], pageHasRight: boolean, pageRightToLeft: boolean
     if (previous && chunks.length > 0 && lastChar(chunks) !== " " && !piece.text.startsWith(" ") && gapBetween(previous, piece) > spaceGap * Math.min(previous.size, piece.size)) {
       chunks.push(space());
     }
-    const rightToLeft = pageHasRight && rightLetter.test(piece.text);
+    const rightToLeft = pageHasRight && !piece.logical && rightLetter.test(piece.text);
     for (const chunk of pieceLetters(piece.text, piece.item, rightToLeft, uyghur)) append(chunks, chunk);
     previous = piece;
   }
@@ -123,7 +117,7 @@ function readLine(line: Piece[], pageHasRight: boolean, pageRightToLeft: boolean
   return chunks;
 }
 
-const emptyReading: PdfPageReading = { text: "", item: new Int32Array(0), from: new Int32Array(0), to: new Int32Array(0), unreadable: false };
+const emptyReading: PdfPageReading = { text: "", item: new Int32Array(0), from: new Int32Array(0), to: new Int32Array(0), unreadable: false, places: [] };
 
 /** The reading of a page from its text items (the engine's `getTextContent().items`, marked-content entries among them). */
 export function readPdfPage(items: readonly unknown[]): PdfPageReading {
@@ -170,7 +164,9 @@ export function readPdfPage(items: readonly unknown[]): PdfPageReading {
     }
     for (const chunk of read) chunks.push(chunk);
   }
-  return assemble(chunks);
+  const places: (ItemPlace | undefined)[] = [];
+  for (const piece of pieces) if (!whitespace.test(piece.text)) places[piece.item] = piece;
+  return assemble(chunks, places);
 }
 
 function secondLastChar(chunks: readonly Chunk[]): string | undefined {
@@ -178,7 +174,7 @@ function secondLastChar(chunks: readonly Chunk[]): string | undefined {
   return last.text.length > 1 ? last.text.at(-2) : chunks.at(-2)?.text.at(-1);
 }
 
-function assemble(chunks: readonly Chunk[]): PdfPageReading {
+function assemble(chunks: readonly Chunk[], places: readonly (ItemPlace | undefined)[]): PdfPageReading {
   let length = 0;
   for (const chunk of chunks) length += chunk.text.length;
   const item = new Int32Array(length);
@@ -192,5 +188,5 @@ function assemble(chunks: readonly Chunk[]): PdfPageReading {
       to[at] = chunk.identity ? chunk.from + k + 1 : chunk.to;
     }
   }
-  return { text: chunks.map((chunk) => chunk.text).join(""), item, from, to, unreadable: false };
+  return { text: chunks.map((chunk) => chunk.text).join(""), item, from, to, unreadable: false, places };
 }

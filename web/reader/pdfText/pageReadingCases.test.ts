@@ -5,6 +5,10 @@ import { readPdfPage } from "./pageReading";
 
 /** An item of `str` at (x, y) in a 10-point font, 5 points a character wide. */
 const at = (str: string, x: number, y: number) => ({ str, transform: [10, 0, 0, 10, x, y], width: 5 * str.length, height: 10 });
+/** An OCR layer's right-to-left word: drawn leftwards from its right end `x`, given turned round as the engine gives it. */
+const mirrored = (word: string, x: number, y: number) => ({ str: [...word].reverse().join(""), dir: "rtl", transform: [-10, 0, 0, 10, x, y], width: 5 * word.length, height: 10 });
+/** An item of a line turned a quarter anticlockwise (a page set sideways): its baseline runs up the page from (x, y). */
+const turned = (str: string, x: number, y: number) => ({ str, transform: [0, 10, -10, 0, x, y], width: 5 * str.length, height: 10 });
 
 describe("reading a PDF page", () => {
   it.each<[string, unknown[], string]>([
@@ -16,6 +20,11 @@ describe("reading a PDF page", () => {
     ["a number keeps its digits' order inside a right-to-left line", [at("ﺑﻪﺕ", 36, 100), at("25", 22, 100), at("ﻛﯜﻨﻰ", 0, 100)], "بەت 25 كۈنى"],
     ["a page of glyphs without letters reads as no text", [at("\ue001\ue002\ue003", 0, 100), at("\ue004", 20, 100)], ""],
     ["a page of blanks reads as no text", [at("  ", 0, 100)], ""],
+    ["mirrored words read in logical order, right to left", [mirrored("تارماق", 100, 100), mirrored("تىزىملىكنى", 60, 100)], "تارماق تىزىملىكنى"],
+    ["a mirrored number keeps its digits and its place", [mirrored("ھەر", 100, 100), { ...mirrored("25", 80, 100), str: "25", dir: "ltr" }, mirrored("بەت", 65, 100)], "ھەر 25 بەت"],
+    ["a mirrored run of words given as one item reads whole", [mirrored("كىتاب ئوقۇيدۇ", 100, 100)], "كىتاب ئوقۇيدۇ"],
+    ["glyphs one per item up a turned line read as one word", [..."word"].map((c, i) => turned(c, 100, 5 * i)), "word"],
+    ["a turned line's gaps are its spaces", [turned("first", 100, 0), turned("line", 100, 30), turned("next", 88, 0)], "first line next"],
   ])("%s", (_, items, text) => {
     expect(readPdfPage(items).text).toBe(text);
   });

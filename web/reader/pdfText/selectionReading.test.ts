@@ -20,11 +20,14 @@ function layerOf(items: typeof visual) {
   return { container, layer: { reading: readPdfPage(items), divs } };
 }
 
-/** A range from the start of span `first` to the end of span `last` (DOM order). */
-function spanRange(divs: HTMLElement[], first: number, last: number): Range {
+// The same words given in logical order, glyph by glyph from the right.
+const logical = [..."ئىككى كىتاب"].map((str, i) => ({ str, transform: [10, 0, 0, 10, 50 - 5 * i, 100], width: 5, height: 10 }));
+
+/** A range from offset `startOffset` of span `first` to offset `endOffset` of span `last` (DOM order). */
+function spanRange(divs: HTMLElement[], first: number, last: number, startOffset = 0, endOffset = 1): Range {
   const range = document.createRange();
-  range.setStart(divs[first].firstChild!, 0);
-  range.setEnd(divs[last].firstChild!, 1);
+  range.setStart(divs[first].firstChild!, startOffset);
+  range.setEnd(divs[last].firstChild!, endOffset);
   return range;
 }
 
@@ -37,6 +40,18 @@ describe("a selection on a PDF page", () => {
   ])("%s", (_name, first, last, text) => {
     const { container, layer } = layerOf(visual);
     expect(selectedReading(layer, spanRange(layer.divs, first, last))).toBe(text);
+    container.remove();
+  });
+
+  // A right-to-left glyph's caret stands at its right edge at offset 0 and at its left edge at offset 1.
+  it.each<[string, typeof visual, [number, number, number, number], string]>([
+    ["a line given left to right, dragged from its right end to its left end, reads whole", visual, [0, 1, 10, 0], "ئىككى كىتاب"],
+    ["a drag ending at the left edge of a word's last letter keeps that letter", visual, [6, 1, 10, 0], "ئىككى"],
+    ["a line given in logical order, dragged from right to left, reads whole", logical, [0, 0, 10, 1], "ئىككى كىتاب"],
+    ["a drag starting at the left edge of the right glyph of a logical line leaves it out", logical, [0, 1, 10, 1], "ىككى كىتاب"],
+  ])("%s", (_name, items, [first, startOffset, last, endOffset], text) => {
+    const { container, layer } = layerOf(items);
+    expect(selectedReading(layer, spanRange(layer.divs, first, last, startOffset, endOffset))).toBe(text);
     container.remove();
   });
 
