@@ -87,7 +87,11 @@ test("each kind of file imports with its record or shows its toast", async (t) =
     }
   }
   const { books, files } = await readLibrary(t);
-  assert.equal(Object.keys(files).length, books.length, "no stored file without its record");
+  // A converted book's kept pages sit beside its file, under "<id>.pages".
+  const ids = new Set(books.map((book) => book.id));
+  const keys = Object.keys(files);
+  assert.deepEqual(keys.filter((key) => !ids.has(key.replace(/\.pages$/, ""))), [], "no stored file without its record");
+  assert.equal(keys.filter((key) => !key.endsWith(".pages")).length, books.length, "one book file a record");
 }, { timeout: 180_000 });
 
 test("importing a book again opens the existing one with a notice, also for two copies in one batch", async (t) => {

@@ -25,4 +25,22 @@ describe("directParagraphs", () => {
   ])("%s", (_name, html, expected) => {
     expect(directed(html)).toEqual(expected);
   });
+
+  // The page's dir="auto" skips what holds a dir: once its paragraphs held one, a Latin block further
+  // down turned a Uyghur page left to right.
+  it.each([
+    ["a Uyghur page with a Latin block below its paragraphs", `<p>ئۇيغۇرچە</p><div>Latin text</div>`, "rtl"],
+    ["an English page with a Uyghur block below", `<h1>Chapter</h1><div>ئۇيغۇرچە</div>`, "ltr"],
+    ["a page whose first letters are in the book's own direction", `<div dir="ltr"><p>Latin</p></div><p>ئۇيغۇرچە</p>`, "rtl"],
+    ["a page without letters", `<p>1234</p>`, "auto"],
+  ])("the page keeps the direction its first letter gives: %s", (_name, html, expected) => {
+    const page = document.createElement("article");
+    page.dir = "auto";
+    page.innerHTML = html;
+    directParagraphs(page);
+    expect(page.getAttribute("dir")).toBe(expected);
+    const once = page.outerHTML;
+    directParagraphs(page);
+    expect(page.outerHTML).toBe(once);
+  });
 });
