@@ -56,9 +56,10 @@ describe("selections on a converted page", () => {
 
   it("lays the page out with the settings in force", () => {
     const { first } = twoPages();
+    // The page reads in the direction of its first letter.
     expect([first.dataset.page, first.getAttribute("dir"), first.style.width, first.style.fontSize, first.style.lineHeight, first.style.textAlign]).toEqual([
       "3",
-      "auto",
+      "ltr",
       "600px",
       "17px",
       "2",
